@@ -1,0 +1,284 @@
+// The allocator: 14 size-class caches, the double cache and the permanent pools.
+#include "core/alloc.h"
+
+#include <cstring>
+
+#include "core/runtime.h"
+#include "diag/errors.h"
+#include "platform/heap.h"
+#include "symbols/symbol.h"
+
+const uint16_t size_class_bytes[size_class_count] = {8,   16,  24,  32,  48,  64,  96,
+                                                     128, 192, 256, 384, 512, 768, 1024};
+
+namespace {
+
+constexpr int32_t shift_marker = -13;  // stored before a block handed out 4 bytes in
+constexpr size_t largest_class = 1024;
+
+// Free lists are linked through the first word of each cached block.
+struct free_block {
+  free_block* next;
+};
+
+heap_interface heap = {heap_alloc, heap_free, heap_size, heap_realloc};
+
+uint8_t class_lookup[129];            // entry i: smallest class of at least 8*i bytes
+free_block* class_lists[size_class_count];
+int class_lengths[size_class_count];
+free_block* double_cache;
+int double_cache_length;
+int cache_weight;
+size_t align_shift;                   // 0, or 4 for good once the heap misaligns
+bool eager_return;
+void* emergency_reserve;
+
+[[noreturn, gnu::cold]] void memory_exhausted() {
+  if (emergency_reserve) {
+    heap.free(emergency_reserve);
+    emergency_reserve = nullptr;
+  }
+  if (executing) run_time_error("Your program has run out of memory.\nOne moment please...");
+  compile_error("the compiler has run out of memory");
+}
+
+[[noreturn, gnu::cold]] void misaligned_block() {
+  run_time_error("malloc block NOT 4-byte aligned!\n");
+}
+
+bool marked(void* p) {
+  return align_shift == 4 && reinterpret_cast<int32_t*>(p)[-1] == shift_marker;
+}
+void* heap_block_of(void* p) { return marked(p) ? static_cast<char*>(p) - 4 : p; }
+
+void flush_caches() {
+  for (int k = 0; k < size_class_count; ++k) {
+    while (free_block* b = class_lists[k]) {
+      class_lists[k] = b->next;
+      heap.free(heap_block_of(b));
+    }
+    class_lengths[k] = 0;
+  }
+  while (free_block* b = double_cache) {
+    double_cache = b->next;
+    heap.free(heap_block_of(b));
+  }
+  double_cache_length = 0;
+  cache_weight = 0;
+}
+
+// Gives back one block of each non-empty cache: at most 15 heap calls.
+void trim_caches() {
+  if (free_block* b = double_cache) {
+    double_cache = b->next;
+    --double_cache_length;
+    cache_weight -= 1;
+    heap.free(heap_block_of(b));
+  }
+  for (int k = 0; k < size_class_count; ++k) {
+    if (free_block* b = class_lists[k]) {
+      class_lists[k] = b->next;
+      --class_lengths[k];
+      cache_weight -= 2;
+      heap.free(heap_block_of(b));
+    }
+  }
+}
+
+void* heap_request(size_t m) {
+  void* b = heap.alloc(m);
+  if (!b) {
+    flush_caches();
+    b = heap.alloc(m);
+    if (!b) memory_exhausted();
+  }
+  return b;
+}
+
+// Steps 3 and 4 of an allocation: ask the heap and apply the alignment rules.
+void* allocate_from_heap(size_t m) {
+  for (;;) {
+    char* b = static_cast<char*>(heap_request(m));
+    switch (reinterpret_cast<uintptr_t>(b) & 7) {
+      case 0:
+        // A block that happens to carry the marker before it could not be told
+        // from a shifted one when freed; it is kept and never used.
+        if (align_shift == 4 && reinterpret_cast<int32_t*>(b)[-1] == shift_marker) continue;
+        return b;
+      case 4:
+        if (align_shift == 4) {
+          *reinterpret_cast<int32_t*>(b) = shift_marker;
+          return b + 4;
+        }
+        heap.free(b);
+        align_shift = 4;
+        m += 4;
+        continue;
+      default:
+        misaligned_block();
+    }
+  }
+}
+
+void push_cached(int k, void* p) {
+  auto* b = static_cast<free_block*>(p);
+  b->next = class_lists[k];
+  class_lists[k] = b;
+  ++class_lengths[k];
+  cache_weight += 2;
+}
+
+}  // namespace
+
+void alloc_init() {
+  int k = 0;
+  for (int i = 0; i <= 128; ++i) {
+    if (8 * i > size_class_bytes[k]) ++k;
+    class_lookup[i] = static_cast<uint8_t>(k);
+  }
+}
+
+void alloc_use_heap(const heap_interface& h) {
+  heap = h;
+  for (auto& l : class_lists) l = nullptr;
+  for (auto& n : class_lengths) n = 0;
+  double_cache = nullptr;
+  double_cache_length = 0;
+  cache_weight = 0;
+  align_shift = 0;
+  eager_return = false;
+}
+
+void* mem_alloc(size_t n) {
+  size_t m = n + align_shift;
+  if (m <= largest_class) {
+    int k = class_lookup[(m + 7) / 8];
+    if (free_block* b = class_lists[k]) {
+      class_lists[k] = b->next;
+      --class_lengths[k];
+      cache_weight -= 2;
+      return b;
+    }
+    m = size_class_bytes[k];
+  }
+  if (cache_weight > cache_weight_limit) trim_caches();
+  return allocate_from_heap(m);
+}
+
+void mem_free(void* p) {
+  void* h = heap_block_of(p);
+  size_t s = heap.size(h);
+  if (s > largest_class || (eager_return && cache_weight > cache_weight_limit)) {
+    heap.free(h);
+    return;
+  }
+  // The largest class that fits in s bytes: the lookup rounds up, so step back
+  // one class when the entry's class is bigger than s.
+  int k = class_lookup[s / 8];
+  if (size_class_bytes[k] > s) --k;
+  if (k < 0) {
+    heap.free(h);
+    return;
+  }
+  push_cached(k, p);
+}
+
+void* mem_resize(void* p, size_t n) {
+  char* h = static_cast<char*>(heap_block_of(p));
+  size_t s = heap.size(h);
+  size_t m = n + 8;
+  size_t offset = static_cast<char*>(p) - h;
+  if (m <= s) {
+    char* r = static_cast<char*>(heap.realloc(h, m));
+    if (r == h) return p;
+    if (r && ((reinterpret_cast<uintptr_t>(r) ^ reinterpret_cast<uintptr_t>(h)) & 7) == 0)
+      return r + offset;
+    if (r) {
+      // Moved to a block of another remainder: carry the contents over by hand.
+      h = r;
+      p = r + offset;
+      s = heap.size(r);
+    }
+  }
+  char* q = static_cast<char*>(mem_alloc(m));
+  size_t held = s - offset;
+  memcpy(q, p, held < m ? held : m);
+  mem_free(p);
+  return q;
+}
+
+void* alloc_double_block() {
+  if (free_block* b = double_cache) {
+    double_cache = b->next;
+    --double_cache_length;
+    cache_weight -= 1;
+    return b;
+  }
+  return mem_alloc(sizeof(dbl_block));
+}
+
+void free_double_block(void* p) {
+  if (eager_return && cache_weight > cache_weight_limit) {
+    heap.free(heap_block_of(p));
+    return;
+  }
+  auto* b = static_cast<free_block*>(p);
+  b->next = double_cache;
+  double_cache = b;
+  ++double_cache_length;
+  cache_weight += 1;
+}
+
+void alloc_set_eager_return() { eager_return = true; }
+void alloc_set_emergency_reserve(void* block) { emergency_reserve = block; }
+
+namespace {
+constexpr size_t text_chunk_bytes = 4096;
+constexpr int entries_per_chunk = 50;
+char* text_next;
+size_t text_left;
+symbol_entry* symbol_next;
+int symbols_left;
+short_entry* short_next;
+int shorts_left;
+}  // namespace
+
+char* alloc_text(size_t n) {
+  if (n > text_left) {
+    text_next = static_cast<char*>(mem_alloc(text_chunk_bytes));
+    text_left = text_chunk_bytes;
+  }
+  char* t = text_next;
+  text_next += n;
+  text_left -= n;
+  return t;
+}
+
+symbol_entry* alloc_symbol_entry() {
+  if (symbols_left == 0) {
+    symbol_next = static_cast<symbol_entry*>(mem_alloc(entries_per_chunk * sizeof(symbol_entry)));
+    symbols_left = entries_per_chunk;
+  }
+  --symbols_left;
+  return symbol_next++;
+}
+
+short_entry* alloc_short_entry() {
+  if (shorts_left == 0) {
+    short_next = static_cast<short_entry*>(mem_alloc(entries_per_chunk * sizeof(short_entry)));
+    shorts_left = entries_per_chunk;
+  }
+  --shorts_left;
+  short_entry* e = short_next++;
+  e->kind = KIND_OBJECT;
+  return e;
+}
+
+int alloc_cache_weight() { return cache_weight; }
+int alloc_class_of_request(size_t n) {
+  size_t m = n + align_shift;
+  return m <= largest_class ? class_lookup[(m + 7) / 8] : -1;
+}
+int alloc_class_length(int k) { return class_lengths[k]; }
+int alloc_double_cache_length() { return double_cache_length; }
+int alloc_alignment_shift() { return static_cast<int>(align_shift); }

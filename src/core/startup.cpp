@@ -1,0 +1,149 @@
+// Start-up: the argument array, choosing and opening the main file, the exit path.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/alloc.h"
+#include "core/runtime.h"
+#include "platform/heap.h"
+#include "platform/host.h"
+
+int executing;
+bool shutting_down;
+bool abort_requested;
+char** arg_vector;
+int arg_count;
+const char* ov_dir;
+const char* main_directory;
+char* error_file_name;
+bool breaks_allowed = true;
+int break_count;
+
+namespace {
+
+constexpr size_t name_buffer_bytes = 260;
+char main_file_name[name_buffer_bytes + 8];
+
+void write_console(const char* text) { fputs(text, stderr); }
+
+void show_banner() {
+  write_console("Orvane Interpreter 2.4 ");
+  write_console("for 32-bit Windows.\n");
+  write_console("Built for Linux x86-64 with g++; value words stay 32 bits.\n");
+  write_console(" * Intelligent global conflict resolution\n");
+  write_console(" * Dynamic variable manipulation\n");
+  write_console(" * User defined crash routine\n");
+}
+
+char* copy_text(const char* s) {
+  size_t n = strlen(s) + 1;
+  auto* t = static_cast<char*>(malloc(n));
+  memcpy(t, s, n);
+  return t;
+}
+
+// Asks for the main file when none was named. An empty answer ends the run.
+void prompt_for_name() {
+  show_banner();
+  write_console("\nfile name to execute? ");
+  char line[name_buffer_bytes];
+  if (!fgets(line, sizeof line, stdin)) line[0] = '\0';
+  write_console("\n");
+  char* s = line;
+  while (*s == ' ' || *s == '\t') ++s;
+  size_t n = strcspn(s, "\r\n");
+  while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t')) --n;
+  s[n] = '\0';
+  if (n == 0) exit_program(1);
+  char** args = static_cast<char**>(malloc(3 * sizeof(char*)));
+  args[0] = arg_vector[0];
+  args[1] = copy_text(s);
+  args[2] = nullptr;
+  arg_vector = args;
+  arg_count = 2;
+}
+
+bool has_separator(const char* name) { return strchr(name, '/') != nullptr; }
+
+// "PATH" entries are separated by ':'; blanks and tabs anywhere are ignored.
+bool search_path(const char* name) {
+  const char* path = host_getenv("PATH");
+  if (!path) return false;
+  char candidate[name_buffer_bytes];
+  while (*path) {
+    size_t n = 0;
+    for (; *path && *path != ':'; ++path)
+      if (*path != ' ' && *path != '\t' && n + 1 < sizeof candidate) candidate[n++] = *path;
+    if (*path == ':') ++path;
+    if (n == 0) continue;
+    if (snprintf(candidate + n, sizeof candidate - n, "/%s", name) >= static_cast<int>(sizeof candidate - n))
+      continue;
+    if (host_readable_file(candidate)) {
+      snprintf(main_file_name, sizeof main_file_name, "%s", candidate);
+      return true;
+    }
+  }
+  return false;
+}
+
+void choose_main_file() {
+  if (arg_count < 2) prompt_for_name();
+  snprintf(main_file_name, name_buffer_bytes, "%s", arg_vector[1]);
+  for (char* c = main_file_name; *c; ++c)
+    if (*c == '\\') *c = '/';
+  const char* last = strrchr(main_file_name, '/');
+  if (!strchr(last ? last : main_file_name, '.')) strcat(main_file_name, ".ovw");
+  if (host_readable_file(main_file_name)) return;
+  if (!has_separator(main_file_name) && search_path(main_file_name)) return;
+  fprintf(stderr, "Can't open %s\n", main_file_name);
+  exit_program(1);
+}
+
+void compute_main_directory() {
+  char* full = host_absolute_path(main_file_name);
+  if (!full) full = copy_text(main_file_name);
+  char* last = strrchr(full, '/');
+  if (last) last[1] = '\0';
+  else full[0] = '\0';
+  main_directory = full;
+}
+
+}  // namespace
+
+const char* main_file_path() { return main_file_name; }
+
+void start_interpreter(int argc, char** argv) {
+  // The argument array: entry 0 is the interpreter's own path.
+  arg_vector = static_cast<char**>(malloc((argc + 1) * sizeof(char*)));
+  const char* self = host_self_path();
+  arg_vector[0] = copy_text(self ? self : "OVW.EXE");
+  for (int i = 1; i < argc; ++i) arg_vector[i] = argv[i];
+  arg_vector[argc] = nullptr;
+  arg_count = argc;
+
+  const char* dir = host_getenv("OVDIR");
+  ov_dir = dir ? dir : "/ORVANE";
+  error_file_name = copy_text("ov.err");
+
+  heap_init();
+  alloc_init();
+  choose_main_file();
+  compute_main_directory();
+}
+
+void exit_program(int code) {
+  executing = 0;
+  shutting_down = true;
+  if (code != 0 && !abort_requested) {
+    write_console("\n\nPress Enter...\n");
+    char line[16];
+    while (fgets(line, sizeof line, stdin) && !strchr(line, '\n')) {
+    }
+  }
+  host_exit(code);
+}
+
+void abort_program(int code) {
+  abort_requested = true;
+  exit_program(code);
+}

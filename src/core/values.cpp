@@ -1,0 +1,225 @@
+// Creation and release of values, and the spare-capacity growth of sequences.
+#include "core/values.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/alloc.h"
+
+seq_block* new_sequence(int n) {
+  auto* s = static_cast<seq_block*>(mem_alloc(4 * static_cast<size_t>(n) + 20));
+  s->set_base(s->slots() - 1);
+  s->length = n;
+  s->ref = 1;
+  s->postfill = 0;
+  s->slots()[n] = NO_VALUE;
+  return s;
+}
+
+object new_string_n(const char* text, size_t n) {
+  seq_block* s = new_sequence(static_cast<int>(n));
+  object* e = s->slots();
+  for (size_t i = 0; i < n; ++i) e[i] = static_cast<unsigned char>(text[i]);
+  return make_seq_ref(s);
+}
+
+object new_string(const char* text) { return new_string_n(text, strlen(text)); }
+
+object new_double(double d) {
+  auto* b = static_cast<dbl_block*>(alloc_double_block());
+  b->value = d;
+  b->ref = 1;
+  return make_dbl_ref(b);
+}
+
+seq_block* copy_sequence(object s) {
+  seq_block* old = seq_of(s);
+  seq_block* c = new_sequence(old->length);
+  object* from = old->base() + 1;
+  object* to = c->slots();
+  for (object e; (e = *from) != NO_VALUE; ++from, ++to) {
+    ref_object(e);
+    *to = e;
+  }
+  deref_object(s);
+  return c;
+}
+
+// Frees a dead object without recursion: each dead sequence's `ref` field
+// (already 0) holds its parent block and its `length` field the slot at which
+// the parent's scan resumes, so the blocks themselves are the walk's stack.
+void release_object(object x) {
+  if (is_double(x)) {
+    free_double_block(dbl_of(x));
+    return;
+  }
+  seq_block* b = seq_of(x);
+  object* p = b->base();
+  for (;;) {
+    object e = *++p;
+    if (is_integer(e)) continue;
+    if (e == NO_VALUE) {
+      auto* parent = reinterpret_cast<seq_block*>(static_cast<uintptr_t>(static_cast<uint32_t>(b->ref)));
+      auto* resume = reinterpret_cast<object*>(static_cast<uintptr_t>(static_cast<uint32_t>(b->length)));
+      mem_free(b);
+      if (!parent) return;
+      b = parent;
+      p = resume;
+      continue;
+    }
+    if (--ref_count(e) > 0) continue;
+    if (is_double(e)) {
+      free_double_block(dbl_of(e));
+      continue;
+    }
+    seq_block* child = seq_of(e);
+    child->length = static_cast<int32_t>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)));
+    child->ref = static_cast<int32_t>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(b)));
+    b = child;
+    p = b->base();
+  }
+}
+
+object double_to_int(object x) {
+  double d = dbl_value(x);
+  if (d >= -1073741824.0 && d <= 1073741823.0 && std::floor(d) == d) return static_cast<object>(d);
+  return x;
+}
+
+namespace {
+
+int growth_room(int length) { return length / 4 + 4; }
+
+// The block holds `length + postfill` slots after base plus the terminator.
+// Growing keeps base at the same distance from the block start.
+seq_block* grow_block(seq_block* s, int extra) {
+  size_t front = reinterpret_cast<char*>(s->base()) - reinterpret_cast<char*>(s);
+  size_t slots = static_cast<size_t>(s->length) + s->postfill + extra;
+  auto* g = static_cast<seq_block*>(mem_resize(s, front + 4 * (slots + 2)));
+  g->set_base(reinterpret_cast<object*>(reinterpret_cast<char*>(g) + front));
+  g->postfill += extra;
+  return g;
+}
+
+bool held_unshared(object* target, object s) { return *target == s && ref_count(s) == 1; }
+
+}  // namespace
+
+void append_in_place(object* target, object s, object v) {
+  ref_object(v);
+  seq_block* b = seq_of(s);
+  int len = b->length;
+  if (held_unshared(target, s)) {
+    if (b->postfill == 0) {
+      b = grow_block(b, growth_room(len));
+      *target = make_seq_ref(b);
+    }
+    b->postfill -= 1;
+    b->length = len + 1;
+    b->base()[len + 1] = v;
+    b->base()[len + 2] = NO_VALUE;
+    return;
+  }
+  int room = len + growth_room(len);
+  seq_block* n = new_sequence(room);
+  n->length = len + 1;
+  n->postfill = room - len - 1;
+  object* to = n->slots();
+  for (object* from = b->base() + 1; *from != NO_VALUE; ++from, ++to) {
+    ref_object(*from);
+    *to = *from;
+  }
+  *to++ = v;
+  *to = NO_VALUE;
+  object old = *target;
+  *target = make_seq_ref(n);
+  deref_object(old);
+}
+
+void prepend_in_place(object* target, object s, object v) {
+  ref_object(v);
+  seq_block* b = seq_of(s);
+  int len = b->length;
+  if (held_unshared(target, s) && b->base() >= b->slots()) {
+    *b->base() = v;
+    b->set_base(b->base() - 1);
+    b->length = len + 1;
+    return;
+  }
+  int room = len + growth_room(len);
+  seq_block* n = new_sequence(room);
+  n->set_base(n->base() + growth_room(len) - 1);
+  n->length = len + 1;
+  n->postfill = 0;
+  object* to = n->base() + 1;
+  *to++ = v;
+  for (object* from = b->base() + 1; *from != NO_VALUE; ++from, ++to) {
+    ref_object(*from);
+    *to = *from;
+  }
+  *to = NO_VALUE;
+  object old = *target;
+  *target = make_seq_ref(n);
+  deref_object(old);
+}
+
+void concat_in_place(object* target, object a, object b) {
+  if (is_atom(a)) {
+    seq_block* n = new_sequence(2);
+    ref_object(a);
+    ref_object(b);
+    n->slots()[0] = a;
+    n->slots()[1] = b;
+    object old = *target;
+    *target = make_seq_ref(n);
+    deref_object(old);
+    return;
+  }
+  seq_block* sa = seq_of(a);
+  seq_block* sb = seq_of(b);
+  int la = sa->length, lb = sb->length;
+  if (held_unshared(target, a) && la > 8 * (lb - sa->postfill)) {
+    // b may be a itself: walk it by index over a length fixed at the start.
+    object* from = sb->base() + 1;
+    int left = lb;
+    while (left > 0) {
+      int take = sa->postfill < left ? sa->postfill : left;
+      object* to = sa->base() + sa->length + 1;
+      for (int i = 0; i < take; ++i) {
+        ref_object(from[i]);
+        to[i] = from[i];
+      }
+      from += take;
+      left -= take;
+      sa->postfill -= take;
+      sa->length += take;
+      sa->base()[sa->length + 1] = NO_VALUE;
+      if (left > 0) {
+        object next = *from++;
+        --left;
+        bool self = sb == sa;
+        size_t from_index = self ? from - sa->base() : 0;
+        append_in_place(target, *target, next);
+        sa = seq_of(*target);
+        if (self) {
+          sb = sa;
+          from = sa->base() + from_index;
+        }
+      }
+    }
+    return;
+  }
+  seq_block* n = new_sequence(la + lb);
+  object* to = n->slots();
+  for (object* from = sa->base() + 1; *from != NO_VALUE; ++from, ++to) {
+    ref_object(*from);
+    *to = *from;
+  }
+  for (object* from = sb->base() + 1; *from != NO_VALUE; ++from, ++to) {
+    ref_object(*from);
+    *to = *from;
+  }
+  object old = *target;
+  *target = make_seq_ref(n);
+  deref_object(old);
+}

@@ -1,0 +1,34 @@
+// Creation, reference counting and release of values; spare-capacity growth.
+#pragma once
+#include "core/object.h"
+
+seq_block* new_sequence(int n);            // n slots left for the caller to fill
+object new_string(const char* text);       // bytes read as unsigned
+object new_string_n(const char* text, size_t n);
+object new_double(double d);
+seq_block* copy_sequence(object s);        // private copy; drops one reference to s
+
+[[gnu::noinline]] void release_object(object x);
+
+inline void ref_object(object x) {
+  if (is_heap_ref(x)) ++ref_count(x);
+}
+inline void deref_object(object x) {
+  if (is_heap_ref(x) && --ref_count(x) == 0) release_object(x);
+}
+
+// For a whole double within the integer range, the integer; otherwise x itself.
+object double_to_int(object x);
+
+// A double or integer as a C double.
+inline double atom_value(object x) { return is_integer(x) ? x : dbl_value(x); }
+// An exact integer result as an object: the integer when it fits, else a double.
+inline object make_number(int64_t v) {
+  return (v >= MININT && v <= MAXINT) ? static_cast<object>(v) : new_double(static_cast<double>(v));
+}
+
+// The three growth rules. Each works on the sequence the target cell holds and
+// leaves the result in *target; shared or foreign sequences are copied first.
+void append_in_place(object* target, object s, object v);    // s & {v}; v referenced by caller
+void prepend_in_place(object* target, object s, object v);   // {v} & s
+void concat_in_place(object* target, object a, object b);    // a & b

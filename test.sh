@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the interpreter twice (optimised, and with ASan and UBSan) and runs every test in both.
+set -euo pipefail
+top=$(cd "$(dirname "$0")" && pwd)
+"$top/scripts/setup.sh"
+jobs=$(nproc)
+for config in release sanitize; do
+  echo "== $config build"
+  "$top/scripts/build.sh" "$config"
+  dir="$top/build"
+  [ "$config" = sanitize ] && dir="$top/build-sanitize"
+  echo "== $config tests"
+  # Permanent pools are never freed by design, so leak reports say nothing useful.
+  ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300
+done
