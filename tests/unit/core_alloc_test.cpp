@@ -25,7 +25,7 @@ struct recording_heap {
   static void* alloc(size_t n) {
     if (n > budget) return nullptr;
     budget -= n;
-    char* raw = static_cast<char*>(aligned_alloc(8, n + 16));
+    char* raw = static_cast<char*>(aligned_alloc(8, (n + 23) & ~size_t{7}));
     char* p = raw + (misalign ? 4 : 8);
     live[p] = n;
     origin()[p] = raw;
