@@ -26,6 +26,8 @@ extern bool breaks_allowed;
 extern int break_count;
 
 [[noreturn]] void exit_program(int code);
+// Control-C: ends the run while breaks are allowed, otherwise counts the break.
+void install_break_handler();
 // The builtin abort(x): x must be an atom; ends the run with its value as exit code.
 [[noreturn]] void abort_program(int code);
 

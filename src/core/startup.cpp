@@ -143,6 +143,21 @@ void exit_program(int code) {
   host_exit(code);
 }
 
+namespace {
+// Runs on the signal. The host re-arms the handler itself (sigaction), so a
+// counted break needs nothing more.
+void on_break() {
+  if (!breaks_allowed) {
+    ++break_count;
+    return;
+  }
+  shutting_down = true;
+  exit_program(1);
+}
+}  // namespace
+
+void install_break_handler() { host_on_break(on_break); }
+
 void abort_program(int code) {
   abort_requested = true;
   exit_program(code);
