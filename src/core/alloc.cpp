@@ -16,21 +16,8 @@ namespace {
 constexpr int32_t shift_marker = -13;  // stored before a block handed out 4 bytes in
 constexpr size_t largest_class = 1024;
 
-// Free lists are linked through the first word of each cached block.
-struct free_block {
-  free_block* next;
-};
-
 heap_interface heap = {heap_alloc, heap_free, heap_size, heap_realloc};
 
-uint8_t class_lookup[129];            // entry i: smallest class of at least 8*i bytes
-free_block* class_lists[size_class_count];
-int class_lengths[size_class_count];
-free_block* double_cache;
-int double_cache_length;
-int cache_weight;
-size_t align_shift;                   // 0, or 4 for good once the heap misaligns
-bool eager_return;
 void* emergency_reserve;
 
 [[noreturn, gnu::cold]] void memory_exhausted() {
@@ -47,39 +34,39 @@ void* emergency_reserve;
 }
 
 bool marked(void* p) {
-  return align_shift == 4 && reinterpret_cast<int32_t*>(p)[-1] == shift_marker;
+  return caches.align_shift == 4 && reinterpret_cast<int32_t*>(p)[-1] == shift_marker;
 }
 void* heap_block_of(void* p) { return marked(p) ? static_cast<char*>(p) - 4 : p; }
 
 void flush_caches() {
   for (int k = 0; k < size_class_count; ++k) {
-    while (free_block* b = class_lists[k]) {
-      class_lists[k] = b->next;
+    while (free_block* b = caches.class_lists[k]) {
+      caches.class_lists[k] = b->next;
       heap.free(heap_block_of(b));
     }
-    class_lengths[k] = 0;
+    caches.class_lengths[k] = 0;
   }
-  while (free_block* b = double_cache) {
-    double_cache = b->next;
+  while (free_block* b = caches.double_cache) {
+    caches.double_cache = b->next;
     heap.free(heap_block_of(b));
   }
-  double_cache_length = 0;
-  cache_weight = 0;
+  caches.double_cache_length = 0;
+  caches.weight = 0;
 }
 
 // Gives back one block of each non-empty cache: at most 15 heap calls.
 void trim_caches() {
-  if (free_block* b = double_cache) {
-    double_cache = b->next;
-    --double_cache_length;
-    cache_weight -= 1;
+  if (free_block* b = caches.double_cache) {
+    caches.double_cache = b->next;
+    --caches.double_cache_length;
+    caches.weight -= 1;
     heap.free(heap_block_of(b));
   }
   for (int k = 0; k < size_class_count; ++k) {
-    if (free_block* b = class_lists[k]) {
-      class_lists[k] = b->next;
-      --class_lengths[k];
-      cache_weight -= 2;
+    if (free_block* b = caches.class_lists[k]) {
+      caches.class_lists[k] = b->next;
+      --caches.class_lengths[k];
+      caches.weight -= 2;
       heap.free(heap_block_of(b));
     }
   }
@@ -103,15 +90,15 @@ void* allocate_from_heap(size_t m) {
       case 0:
         // A block that happens to carry the marker before it could not be told
         // from a shifted one when freed; it is kept and never used.
-        if (align_shift == 4 && reinterpret_cast<int32_t*>(b)[-1] == shift_marker) continue;
+        if (caches.align_shift == 4 && reinterpret_cast<int32_t*>(b)[-1] == shift_marker) continue;
         return b;
       case 4:
-        if (align_shift == 4) {
+        if (caches.align_shift == 4) {
           *reinterpret_cast<int32_t*>(b) = shift_marker;
           return b + 4;
         }
         heap.free(b);
-        align_shift = 4;
+        caches.align_shift = 4;
         m += 4;
         continue;
       default:
@@ -122,59 +109,52 @@ void* allocate_from_heap(size_t m) {
 
 void push_cached(int k, void* p) {
   auto* b = static_cast<free_block*>(p);
-  b->next = class_lists[k];
-  class_lists[k] = b;
-  ++class_lengths[k];
-  cache_weight += 2;
+  b->next = caches.class_lists[k];
+  caches.class_lists[k] = b;
+  ++caches.class_lengths[k];
+  caches.weight += 2;
 }
 
 }  // namespace
+
+allocator_caches caches;
 
 void alloc_init() {
   int k = 0;
   for (int i = 0; i <= 128; ++i) {
     if (8 * i > size_class_bytes[k]) ++k;
-    class_lookup[i] = static_cast<uint8_t>(k);
+    caches.class_lookup[i] = static_cast<uint8_t>(k);
   }
 }
 
 void alloc_use_heap(const heap_interface& h) {
   heap = h;
-  for (auto& l : class_lists) l = nullptr;
-  for (auto& n : class_lengths) n = 0;
-  double_cache = nullptr;
-  double_cache_length = 0;
-  cache_weight = 0;
-  align_shift = 0;
-  eager_return = false;
+  for (auto& l : caches.class_lists) l = nullptr;
+  for (auto& n : caches.class_lengths) n = 0;
+  caches.double_cache = nullptr;
+  caches.double_cache_length = 0;
+  caches.weight = 0;
+  caches.align_shift = 0;
+  caches.eager_return = false;
 }
 
-void* mem_alloc(size_t n) {
-  size_t m = n + align_shift;
-  if (m <= largest_class) {
-    int k = class_lookup[(m + 7) / 8];
-    if (free_block* b = class_lists[k]) {
-      class_lists[k] = b->next;
-      --class_lengths[k];
-      cache_weight -= 2;
-      return b;
-    }
-    m = size_class_bytes[k];
-  }
-  if (cache_weight > cache_weight_limit) trim_caches();
+// Called with m = n + shift when the class's cache is empty or m is beyond the classes.
+void* mem_alloc_slow(size_t m) {
+  if (m <= largest_class) m = size_class_bytes[caches.class_lookup[(m + 7) / 8]];
+  if (caches.weight > cache_weight_limit) trim_caches();
   return allocate_from_heap(m);
 }
 
 void mem_free(void* p) {
   void* h = heap_block_of(p);
   size_t s = heap.size(h);
-  if (s > largest_class || (eager_return && cache_weight > cache_weight_limit)) {
+  if (s > largest_class || (caches.eager_return && caches.weight > cache_weight_limit)) {
     heap.free(h);
     return;
   }
   // The largest class that fits in s bytes: the lookup rounds up, so step back
   // one class when the entry's class is bigger than s.
-  int k = class_lookup[s / 8];
+  int k = caches.class_lookup[s / 8];
   if (size_class_bytes[k] > s) --k;
   if (k < 0) {
     heap.free(h);
@@ -207,29 +187,10 @@ void* mem_resize(void* p, size_t n) {
   return q;
 }
 
-void* alloc_double_block() {
-  if (free_block* b = double_cache) {
-    double_cache = b->next;
-    --double_cache_length;
-    cache_weight -= 1;
-    return b;
-  }
-  return mem_alloc(sizeof(dbl_block));
-}
+void* alloc_double_block_slow() { return mem_alloc(sizeof(dbl_block)); }
+void free_double_block_slow(void* p) { heap.free(heap_block_of(p)); }
 
-void free_double_block(void* p) {
-  if (eager_return && cache_weight > cache_weight_limit) {
-    heap.free(heap_block_of(p));
-    return;
-  }
-  auto* b = static_cast<free_block*>(p);
-  b->next = double_cache;
-  double_cache = b;
-  ++double_cache_length;
-  cache_weight += 1;
-}
-
-void alloc_set_eager_return() { eager_return = true; }
+void alloc_set_eager_return() { caches.eager_return = true; }
 void alloc_set_emergency_reserve(void* block) { emergency_reserve = block; }
 
 namespace {
@@ -274,11 +235,11 @@ short_entry* alloc_short_entry() {
   return e;
 }
 
-int alloc_cache_weight() { return cache_weight; }
+int alloc_cache_weight() { return caches.weight; }
 int alloc_class_of_request(size_t n) {
-  size_t m = n + align_shift;
-  return m <= largest_class ? class_lookup[(m + 7) / 8] : -1;
+  size_t m = n + caches.align_shift;
+  return m <= largest_class ? caches.class_lookup[(m + 7) / 8] : -1;
 }
-int alloc_class_length(int k) { return class_lengths[k]; }
-int alloc_double_cache_length() { return double_cache_length; }
-int alloc_alignment_shift() { return static_cast<int>(align_shift); }
+int alloc_class_length(int k) { return caches.class_lengths[k]; }
+int alloc_double_cache_length() { return caches.double_cache_length; }
+int alloc_alignment_shift() { return static_cast<int>(caches.align_shift); }
