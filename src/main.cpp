@@ -1,7 +1,8 @@
 // ovw: the Orvane interpreter's entry point.
 #include "core/runtime.h"
+#include "parser/parser.h"
 
 int main(int argc, char** argv) {
   start_interpreter(argc, argv);
-  exit_program(0);
+  parse_program();
 }

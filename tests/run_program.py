@@ -4,7 +4,8 @@
 Beside CASE.ovw:
   CASE.out     exact standard output (absent: empty)
   CASE.code    exit code (absent: 0)
-  CASE.err     exact content of the error file ov.err (absent: no ov.err may be written)
+  CASE.err     exact content of the error file ov.err (absent: not checked)
+  CASE.noerr   present: ov.err must not be written
   CASE.stderr  lines that standard error must contain, in order
   CASE.args    extra command-line words after the file name, one per line
   CASE.argv    the whole argument list instead (the file is still copied), one per line
@@ -77,10 +78,10 @@ def main():
         expected_err = read(stem + ".err")
         err_path = os.path.join(work, "ov.err")
         actual_err = read(err_path)
-        if expected_err is None and actual_err is not None:
+        if os.path.exists(stem + ".noerr") and actual_err is not None:
             print("FAIL: ov.err was written:\n" + actual_err.decode("latin-1"))
             failed = True
-        elif expected_err is not None and actual_err is None:
+        if expected_err is not None and actual_err is None:
             print("FAIL: ov.err was not written")
             failed = True
         elif expected_err is not None and actual_err != expected_err:

@@ -5,6 +5,18 @@
 
 #include "core/alloc.h"
 #include "core/runtime.h"
+#include "diag/warnings.h"
+#include "emit/emit.h"
+#include "exec/executor.h"
+#include "io/console.h"
+#include "io/output.h"
+#include "ops/math.h"
+#include "parser/options.h"
+#include "parser/parser.h"
+#include "source/scanner.h"
+#include "source/source_reader.h"
+#include "symbols/constants.h"
+#include "symbols/keyword_table.h"
 #include "platform/heap.h"
 #include "platform/host.h"
 
@@ -15,7 +27,10 @@ char** arg_vector;
 int arg_count;
 const char* ov_dir;
 const char* main_directory;
-char* error_file_name;
+// Start-up replaces it by a heap copy; the static default serves library users
+// (unit tests) that report errors without the full start-up.
+char default_error_file_name[] = "ov.err";
+char* error_file_name = default_error_file_name;
 bool breaks_allowed = true;
 int break_count;
 
@@ -24,7 +39,9 @@ namespace {
 constexpr size_t name_buffer_bytes = 260;
 char main_file_name[name_buffer_bytes + 8];
 
-void write_console(const char* text) { fputs(text, stderr); }
+// The interpreter's own texts go to standard error, through the console
+// writer when that is a terminal.
+void write_console(const char* text) { write_text(stderr, text); }
 
 void show_banner() {
   write_console("Orvane Interpreter 2.4 ");
@@ -47,7 +64,7 @@ void prompt_for_name() {
   show_banner();
   write_console("\nfile name to execute? ");
   char line[name_buffer_bytes];
-  if (!fgets(line, sizeof line, stdin)) line[0] = '\0';
+  if (read_console_line(line, sizeof line) < 0) line[0] = '\0';
   write_console("\n");
   char* s = line;
   while (*s == ' ' || *s == '\t') ++s;
@@ -125,21 +142,33 @@ void start_interpreter(int argc, char** argv) {
   ov_dir = dir ? dir : "/ORVANE";
   error_file_name = copy_text("ov.err");
 
+  console_startup();
   heap_init();
   alloc_init();
+  init_shared_constants();
   choose_main_file();
   compute_main_directory();
+  seed_from_clock();
+  set_default_options();
+  init_symbol_table();
+  init_emitter();
+  init_parser();
+  init_scanner();
+  open_main_source(main_file_name);
+  init_executor();
+  read_line();
 }
 
 void exit_program(int code) {
   executing = 0;
   shutting_down = true;
-  if (code != 0 && !abort_requested) {
+  int shown = show_warnings(nullptr);
+  if (shown > 0 || (code != 0 && !abort_requested)) {
     write_console("\n\nPress Enter...\n");
     char line[16];
-    while (fgets(line, sizeof line, stdin) && !strchr(line, '\n')) {
-    }
+    read_console_line(line, sizeof line);
   }
+  console_restore();
   host_exit(code);
 }
 

@@ -1,0 +1,72 @@
+// Compile-time errors: the report on the screen and in the error file.
+#include "diag/compile_error.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "core/runtime.h"
+#include "diag/warnings.h"
+#include "io/console.h"
+#include "io/output.h"
+#include "source/scanner.h"
+#include "source/source_reader.h"
+
+const char* custom_crash_message;
+
+namespace {
+
+// Reports are formatted into static storage: an error may be the allocator's
+// own out-of-memory report. Longer texts are cut, never overrun.
+constexpr size_t report_bytes = 16384;
+char message_text[report_bytes];
+char report_text[report_bytes + 128];
+bool reporting;
+
+}  // namespace
+
+FILE* open_error_file() {
+  FILE* f = fopen(error_file_name, "w");
+  if (!f) {
+    if (*error_file_name) {
+      write_text(stderr, "Can't create error message file: ");
+      write_text(stderr, error_file_name);
+      write_text(stderr, "\n");
+    }
+    exit_program(1);
+  }
+  return f;
+}
+
+void compile_error(const char* fmt, ...) {
+  // An error while reporting one (the error file's name, memory) ends the
+  // run at once rather than reporting again.
+  if (reporting) exit_program(1);
+  reporting = true;
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(message_text, sizeof message_text, fmt, ap);
+  va_end(ap);
+  const char* name = file_name[current_file] ? file_name[current_file] : "";
+  snprintf(report_text, sizeof report_text, "%.99s:%u\n%s\n", name, line_number, message_text);
+
+  FILE* file;
+  if (!custom_crash_message) {
+    file = open_error_file();
+    write_text(stderr, report_text);
+    echo_line(stderr);
+  } else {
+    clear_screen();
+    write_text(stderr, custom_crash_message);
+    file = open_error_file();
+  }
+  fputs(report_text, file);
+  echo_line(file);
+  show_warnings(file);
+  fputs("\n", file);
+  fclose(file);
+  exit_program(1);
+}
+
+void compile_error_unsupported(const char* feature) {
+  compile_error("%s is not supported in Orvane for %s", feature, "WIN32");
+}

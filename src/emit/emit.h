@@ -1,0 +1,161 @@
+// The emitter's interface: code store, operand stack, jump lists, line tables, emit_op.
+#pragma once
+#include <cstdint>
+
+#include "exec/il_word.h"
+#include "exec/opcodes.h"
+
+struct symbol_entry;
+
+// ---- Code store ------------------------------------------------------------------
+//
+// Code lives in chunks (8000 words unless one reservation needs more), linked newest
+// first through their first word. A chunk holds code blocks: runs of IL of one routine
+// (or of top-level code), each preceded by four header words. A routine's code may
+// span several blocks joined by NEXT_BLOCK jumps.
+struct code_block_header {
+  il_word* previous;     // the block that was current when this one started, or null
+  il_word length;        // IL words in the block, written when the block is closed
+  il_word* line_table;   // first entry of the block's first line table
+  symbol_entry* owner;   // the routine whose code this is, or _toplevel_
+};
+static_assert(sizeof(code_block_header) == 4 * sizeof(il_word));
+
+inline code_block_header* block_header(const il_word* block) {
+  return reinterpret_cast<code_block_header*>(const_cast<il_word*>(block) - 4);
+}
+
+extern il_word* cur_block;  // first IL word of the block being written
+extern il_word* code_ptr;   // next free IL word
+extern il_word* code_end;   // end of the current chunk
+
+// The routine being compiled (_toplevel_ between routines, null while a routine's
+// header is read): owner of new blocks, line tables and temporaries.
+extern symbol_entry* current_routine;
+// Temporaries created for the routine being compiled.
+extern int temp_count;
+
+// Makes sure n more words fit with 20 to spare; otherwise continues the code in a new
+// block of a new chunk through NEXT_BLOCK, so an instruction never straddles chunks.
+void reserve_code(int n);
+inline void emit_opword(int op) { *code_ptr++ = jump_table[op]; }
+inline void emit_word(il_word w) { *code_ptr++ = w; }
+inline void emit_count(int n) { *code_ptr++ = static_cast<il_word>(n); }
+inline void patch_word(il_word* address, il_word w) { *address = w; }
+
+// Starts a block owned by current_routine; returns its first IL word.
+il_word* new_code_block();
+// Writes the length of cur_block.
+void close_code_block();
+// Saves / restores the code store: rollback frees every code and line-table chunk
+// allocated since the checkpoint and reuses the space.
+void checkpoint_code();
+void rollback_code();
+
+// The block holding pc (its first IL word), and that block's owner; null when pc
+// lies in no block (a call-back stub's program, for instance).
+il_word* block_of_pc(const il_word* pc);
+symbol_entry* routine_of_pc(const il_word* pc);
+
+// ---- Operand stack and emitter state ----------------------------------------------
+
+// Pushes an operand the parser names itself; no peephole looks across it (prev_op -1).
+void push_operand(symbol_entry* entry);
+// The emitter's own push of a result; prev_op is left alone.
+void push_result(symbol_entry* entry);
+// Pops the top operand; a popped temporary is no longer in use.
+symbol_entry* pop_operand();
+symbol_entry* top_operand();
+int operand_count();
+// 1 when the operand is known to hold an integer at run time.
+int is_integer_operand(const symbol_entry* entry);
+
+// Opcode number of the last request (or of what it was rewritten into); 22 after a
+// change of chunk, -1 initially and after push_operand.
+extern int prev_op;
+// 1 when the last instruction ends with a target word holding a new temporary that
+// is also the top of the operand stack.
+extern int fresh_result;
+// Set by the parser before the requests that name them (variable, routine, count).
+extern il_word emit_arg;
+extern il_word emit_arg2;
+// Set by a WHILE request whose condition is a non-zero integer constant: the loop has
+// no test. The parser clears it before the request.
+extern int while_true;
+
+// Start-up: the operand stack of 150 entries, no chunks, no block, no line table.
+void init_emitter();
+
+// ---- Jump lists -------------------------------------------------------------------
+
+// if_exits with capacity 40 and loop_exits with capacity 30, both empty; no fixups.
+void init_jump_lists();
+// Records code_ptr as a jump word to thread (the first 100 per unit) and emits a 0
+// placeholder for it.
+void record_jump();
+// Redirects each recorded jump whose target is a plain jump to that jump's target,
+// last recorded first; then empties the list.
+void thread_jumps();
+void push_if_exit(il_word* jump_word);
+int if_exits_height();
+void patch_if_exits(int mark);
+void push_loop_exit(il_word* jump_word);
+int loop_exits_height();
+void patch_loop_exits(int mark);
+
+// ---- Source lines and line tables -----------------------------------------------
+
+// One record per source line read, from index 1.
+struct source_line {
+  char* text;            // copy of the line (after a 4-byte counter when profiling), or null
+  uint16_t line_number;  // within its file, modulo 65536
+  uint8_t file_no;
+  uint8_t options;       // the options in force when it was read: LINE_TRACE, ...
+};
+enum : uint8_t { LINE_TRACE = 1, LINE_PROFILE_TIME = 2, LINE_PROFILE = 4 };
+
+extern source_line* source_lines;
+extern int source_line_count;  // records in use, including the unused index 0
+// Index of the record of the line the scanner is on.
+extern int current_line_index;
+
+// Appends the record of the line just read into the reader's line buffer; its text
+// (without the final line feed) is kept only under trace or profile. The reader
+// calls it for every line.
+void add_source_line();
+
+// A line table follows four header words; each entry maps a statement's first
+// instruction (word offset in the block) to its line. A terminating entry has
+// offset 0xFFFF.
+struct line_table_header {
+  il_word* continuation;  // first entry of the next table of the same block, or null
+  il_word count;          // entries, written when the table is closed or continued
+  il_word unused;
+  symbol_entry* owner;
+};
+struct line_entry {
+  uint16_t line;
+  uint16_t offset;
+};
+constexpr uint16_t LINE_TABLE_END = 0xFFFF;
+inline line_table_header* line_table_of(const il_word* first_entry) {
+  return reinterpret_cast<line_table_header*>(const_cast<il_word*>(first_entry) - 4);
+}
+
+// Records the start of a statement; with trace_it 1 and trace or profile on, emits
+// TRACE_LINE. A second statement on the same line adds nothing.
+void mark_statement(int trace_it);
+// Part of starting a routine: the next statement mark is never "the same line".
+void reset_last_marked_line();
+// Ends the current line table with the terminating entry (unless it has one).
+void terminate_line_table();
+// Index of the source-line record of the statement holding pc, or 0.
+int line_of_pc(const il_word* pc, const symbol_entry* routine);
+
+// ---- Emission -----------------------------------------------------------------------
+
+// Emits the instruction for request op (an opcode number, or 146 / 149), with its
+// operands popped from the operand stack and its result pushed.
+void emit_op(int op);
+// Maps an operator-assignment token (+= -= *= /= &=) to its arithmetic request.
+void op_assign(int token);

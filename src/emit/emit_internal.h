@@ -1,0 +1,43 @@
+// Helpers shared by the files of emit_op (not for other areas).
+#pragma once
+#include "emit/emit.h"
+#include "symbols/symbol.h"
+
+inline void emit_entry(const symbol_entry* e) { emit_word(reinterpret_cast<il_word>(e)); }
+inline symbol_entry* entry_at(const il_word* p) { return reinterpret_cast<symbol_entry*>(*p); }
+
+inline bool is_temporary(const symbol_entry* e) { return e->mode == MODE_TEMPORARY; }
+inline short_entry* as_short(symbol_entry* e) { return reinterpret_cast<short_entry*>(e); }
+inline void mark_in_use(symbol_entry* e) {
+  if (is_temporary(e)) as_short(e)->flag = 1;
+}
+inline void set_integer_kind(symbol_entry* e) { as_short(e)->kind = KIND_INTEGER; }
+inline int temporary_kind(symbol_entry* e) { return is_temporary(e) ? as_short(e)->kind : 0; }
+// A constant whose value word is the integer c (the double 1.0 is not the constant 1).
+inline bool is_constant_value(const symbol_entry* e, object c) {
+  return e->mode == MODE_CONSTANT && e->value == c;
+}
+
+// A variable declared sequence (or of a type whose parameter is), or a sequence constant.
+bool is_known_sequence(const symbol_entry* e);
+bool is_known_sequence_variable(const symbol_entry* e);
+
+// Takes a result temporary (integer kind when asked), pushes it and writes it as the
+// instruction's last word; the instruction then has a fresh result.
+void emit_result(bool integer);
+
+symbol_entry* operand_below_top();
+// Takes the top n operands off at once, deepest first, leaving their temporaries in
+// use (the caller writes them first, then frees them with free_temps).
+symbol_entry** drop_operands(int n);
+void free_temps(symbol_entry** entries, int n);
+
+// Requests of statements (emit_statements.cpp).
+void emit_call();
+void emit_for();
+void emit_for_step();
+void emit_subscript_store(int op);
+void emit_slice_store();
+void emit_subscript_path();
+void emit_opassign_read();
+void emit_opassign_slice_read();

@@ -1,0 +1,478 @@
+// emit_op: one request becomes one instruction, with folding, fusion and typed variants.
+#include <array>
+
+#include "emit/emit.h"
+#include "emit/emit_internal.h"
+#include "exec/opcodes.h"
+#include "parser/options.h"
+#include "source/source_reader.h"
+#include "source/tokens.h"
+#include "symbols/constants.h"
+#include "symbols/keyword_table.h"
+#include "symbols/symbol.h"
+
+void emit_result(bool integer) {
+  symbol_entry* t = new_temp();
+  if (integer) set_integer_kind(t);
+  push_result(t);
+  emit_entry(t);
+  fresh_result = 1;
+}
+
+namespace {
+
+// The requests whose instruction follows a plain pattern: the operand words in the
+// order they were pushed, then the result temporary if there is one.
+enum family : uint8_t {
+  NOT_PLAIN,
+  OPCODE_ONLY,     // op; the parser writes any operand word itself
+  RESULT_ONLY,     // op t
+  UNARY,           // op a t; t integer by op_result_type
+  UNARY_TYPED,     // op a t; t integer by op_result_type or when a is
+  BINARY,          // op a b t; t integer by op_result_type
+  BINARY_TYPED,    // op a b t; t integer by op_result_type or when a and b are
+  ONE_OPERAND,     // op a
+  TWO_OPERANDS,    // op a b
+  THREE_OPERANDS,  // op a b c
+};
+
+constexpr std::array<family, opcode_count> make_families() {
+  std::array<family, opcode_count> f{};
+  for (int op : {21, 22, 29, 33, 42, 57, 58, 60, 86, 87, 88, 89, 108}) f[op] = OPCODE_ONLY;
+  for (int op : {68, 69, 78, 99}) f[op] = RESULT_ONLY;
+  for (int op : {16, 32, 39, 40, 41, 66, 67, 72, 73, 79, 80, 81, 90, 93, 130, 11}) f[op] = UNARY;
+  for (int op : {6, 50, 61, 82, 126, 140, 141}) f[op] = UNARY_TYPED;
+  for (int op : {9, 14, 31, 34, 36, 52, 56, 75, 76, 77, 110, 134, 154, 155, 10, 12, 13, 71, 138}) f[op] = BINARY;
+  for (int op : {0, 1, 2, 3, 4, 5, 7, 8, 23, 26, 55, 70, 153}) f[op] = BINARY_TYPED;
+  for (int op : {85, 125, 128, 152}) f[op] = ONE_OPERAND;
+  for (int op : {18, 35, 43, 59, 98, 111, 127, 129, 133, 139, 137}) f[op] = TWO_OPERANDS;
+  for (int op : {37, 131, 132}) f[op] = THREE_OPERANDS;
+  return f;
+}
+constexpr std::array<family, opcode_count> families = make_families();
+
+constexpr int reserve_for[] = {0, 2, 2, 3, 3, 4, 4, 2, 3, 4};
+
+bool integer_result(int op) { return op_result_type[op] == RESULT_INTEGER; }
+
+void emit_plain(int op, family f) {
+  reserve_code(reserve_for[f]);
+  switch (f) {
+    case OPCODE_ONLY:
+      emit_opword(op);
+      fresh_result = 0;
+      break;
+    case RESULT_ONLY:
+      emit_opword(op);
+      emit_result(integer_result(op));
+      break;
+    case UNARY:
+    case UNARY_TYPED: {
+      symbol_entry* a = pop_operand();
+      emit_opword(op);
+      emit_entry(a);
+      emit_result(integer_result(op) || (f == UNARY_TYPED && is_integer_operand(a)));
+      break;
+    }
+    case BINARY:
+    case BINARY_TYPED: {
+      symbol_entry* b = pop_operand();
+      symbol_entry* a = pop_operand();
+      emit_opword(op);
+      emit_entry(a);
+      emit_entry(b);
+      emit_result(integer_result(op) || (f == BINARY_TYPED && is_integer_operand(a) && is_integer_operand(b)));
+      break;
+    }
+    case ONE_OPERAND:
+    case TWO_OPERANDS:
+    case THREE_OPERANDS: {
+      int n = f - ONE_OPERAND + 1;
+      symbol_entry** operands = drop_operands(n);
+      emit_opword(op);
+      for (int i = 0; i < n; ++i) emit_entry(operands[i]);
+      free_temps(operands, n);
+      fresh_result = 0;
+      break;
+    }
+    case NOT_PLAIN:
+      break;
+  }
+  prev_op = op;
+}
+
+// The rewritten forms of a binary request whose second (or first) operand is the
+// constant 2 or 1; false when the request is not reduced.
+bool strength_reduce(int op) {
+  symbol_entry* b = top_operand();
+  symbol_entry* a = operand_below_top();
+  int reduced;
+  symbol_entry* kept;
+  bool doubled = false;  // ADD x x and MULTIPLY x x name the operand twice
+  if (op == op::ADD && (is_constant_value(b, 1) || is_constant_value(a, 1))) {
+    reduced = op::ADD_ONE;
+    kept = is_constant_value(b, 1) ? a : b;
+  } else if (op == op::MULTIPLY && (is_constant_value(b, 2) || is_constant_value(a, 2))) {
+    reduced = op::ADD;
+    kept = is_constant_value(b, 2) ? a : b;
+    doubled = true;
+  } else if (op == op::DIVIDE && is_constant_value(b, 2)) {
+    reduced = op::HALVE;
+    kept = a;
+  } else if (op == op::POWER && is_constant_value(b, 2)) {
+    reduced = op::MULTIPLY;
+    kept = a;
+    doubled = true;
+  } else {
+    return false;
+  }
+  reserve_code(4);
+  pop_operand();
+  pop_operand();
+  emit_opword(reduced);
+  emit_entry(kept);
+  if (doubled) emit_entry(kept);
+  else emit_word(0);
+  emit_result(integer_result(reduced));
+  prev_op = reduced;
+  return true;
+}
+
+void emit_negate() {
+  symbol_entry* a = top_operand();
+  if (a->mode == MODE_CONSTANT && a->value != NO_VALUE && is_atom(a->value)) {
+    pop_operand();
+    object v = a->value;
+    symbol_entry* folded;
+    if (!is_integer(v)) folded = new_double_constant(-dbl_value(v));
+    else if (v == MININT) folded = new_double_constant(-static_cast<double>(MININT));
+    else folded = new_int_constant(-v);
+    push_result(folded);
+    prev_op = op::NEGATE;
+    return;
+  }
+  emit_plain(op::NEGATE, UNARY);
+}
+
+void emit_floor() {
+  reserve_code(3);
+  if (prev_op == op::DIVIDE) {
+    patch_word(code_ptr - 4, jump_table[op::FLOOR_DIVIDE]);
+    fresh_result = 1;
+    prev_op = op::FLOOR_DIVIDE;
+    return;
+  }
+  if (prev_op == op::HALVE) {
+    patch_word(code_ptr - 4, jump_table[op::FLOOR_HALVE]);
+    fresh_result = 1;
+    if (is_integer_operand(entry_at(code_ptr - 3)) && is_temporary(top_operand())) set_integer_kind(top_operand());
+    prev_op = op::FLOOR_HALVE;
+    return;
+  }
+  emit_plain(op::FLOOR, UNARY_TYPED);
+}
+
+void emit_sequence() {
+  int n = static_cast<int>(emit_arg);
+  if (n == 0) {
+    push_result(new_string_constant("", 0));
+    fresh_result = 0;
+    prev_op = op::MAKE_SEQ_N;
+    return;
+  }
+  reserve_code(n + 5);
+  if (n == 2) {
+    emit_opword(op::MAKE_SEQ_2);
+  } else {
+    emit_opword(op::MAKE_SEQ_N);
+    emit_count(n);
+  }
+  for (int i = 0; i < n; ++i) emit_entry(pop_operand());
+  emit_result(false);
+  prev_op = op::MAKE_SEQ_N;
+}
+
+void emit_concat_n() {
+  int n = static_cast<int>(emit_arg);
+  reserve_code(n + 5);
+  emit_opword(op::CONCAT_N);
+  emit_count(n);
+  for (int i = 0; i < n; ++i) emit_entry(pop_operand());
+  emit_result(false);
+  prev_op = op::CONCAT_N;
+}
+
+void emit_subscript_read() {
+  reserve_code(4);
+  symbol_entry* sub = pop_operand();
+  symbol_entry* seq = pop_operand();
+  symbol_entry* t = new_temp();
+  int op = is_known_sequence(seq) ? op::SUBS_READ : op::SUBS_READ_CHK;
+  emit_opword(op);
+  emit_entry(seq);
+  emit_entry(sub);
+  emit_entry(t);
+  push_result(t);
+  fresh_result = 1;
+  prev_op = op;
+}
+
+// The instruction before takes the variable as its target when it has just
+// computed the value into a temporary.
+void emit_assignment() {
+  auto* v = reinterpret_cast<symbol_entry*>(emit_arg);
+  reserve_code(3);
+  symbol_entry* s = pop_operand();
+  if (fresh_result == 1) {
+    --code_ptr;
+    emit_entry(v);
+    if (is_integer_operand(v)) {
+      il_word* opword = code_ptr - 4;
+      int typed = -1;
+      if (prev_op == op::SUBS_READ) typed = op::SUBS_READ_INT;
+      else if (prev_op == op::ADD_ONE) typed = op::ADD_ONE_INT;
+      else if ((prev_op == op::ADD || prev_op == op::SUBTRACT) && is_integer_operand(entry_at(code_ptr - 3)) &&
+               is_integer_operand(entry_at(code_ptr - 2)))
+        typed = prev_op == op::ADD ? op::ADD_INT : op::SUBTRACT_INT;
+      if (typed >= 0) {
+        patch_word(opword, jump_table[typed]);
+        prev_op = typed;
+      } else if (temporary_kind(s) == KIND_INTEGER) {
+        prev_op = op::ASSIGN_INT;
+      }
+    }
+  } else {
+    int op = is_integer_operand(s) && is_integer_operand(v) ? op::ASSIGN_INT : op::ASSIGN;
+    emit_opword(op);
+    emit_entry(s);
+    emit_entry(v);
+    prev_op = op;
+  }
+  fresh_result = 0;
+}
+
+void emit_condition(int op) {
+  reserve_code(2);
+  symbol_entry* cond = pop_operand();
+  fresh_result = 0;
+  if (prev_op >= op::LT && prev_op <= op::NOT) {
+    // The comparison's target word gives way to the jump word the parser writes next.
+    --code_ptr;
+    if (prev_op == op::NOT) {
+      patch_word(code_ptr - 2, jump_table[op::IF_NOT]);
+      prev_op = op::IF_NOT;
+    } else {
+      bool ints = is_integer_operand(entry_at(code_ptr - 2)) && is_integer_operand(entry_at(code_ptr - 1));
+      int fused = prev_op + (ints ? op::IF_LT_INT : op::IF_LT);
+      patch_word(code_ptr - 3, jump_table[fused]);
+      prev_op = fused;
+    }
+    return;
+  }
+  if (op == op::WHILE && cond->mode == MODE_CONSTANT && is_integer(cond->value) && cond->value != 0) {
+    while_true = 1;
+    prev_op = op::WHILE;
+    return;
+  }
+  emit_opword(op);
+  emit_entry(cond);
+  prev_op = op;
+}
+
+// A check that cannot fail is left out: after a plain assignment the source tells,
+// otherwise the kind of value the last instruction produced.
+void emit_type_check(int op) {
+  fresh_result = 0;
+  bool skip = false;
+  if (prev_op == op::ASSIGN) {
+    const symbol_entry* source = entry_at(code_ptr - 2);
+    bool constant = source->mode == MODE_CONSTANT;
+    if (op == op::CHECK_INTEGER) skip = is_integer_operand(source);
+    else if (op == op::CHECK_SEQUENCE) skip = constant && is_sequence(source->value);
+    else skip = (constant && is_atom(source->value)) || is_integer_operand(source);
+  } else if (prev_op != -1) {
+    uint8_t r = op_result_type[prev_op];
+    if (op == op::CHECK_INTEGER) skip = r == RESULT_INTEGER;
+    else if (op == op::CHECK_SEQUENCE) skip = r == RESULT_SEQUENCE;
+    else skip = r == RESULT_INTEGER || r == RESULT_ATOM;
+  }
+  if (!skip) {
+    reserve_code(2);
+    emit_opword(op);
+    emit_word(reinterpret_cast<il_word>(emit_arg));
+  }
+  prev_op = op;
+}
+
+void emit_short_circuit(int op) {
+  reserve_code(4);
+  fresh_result = 0;
+  if (op == op::AND_SHORT || op == op::OR_SHORT) {
+    symbol_entry* a = pop_operand();
+    symbol_entry* t = new_temp();
+    push_result(t);
+    emit_opword(op);
+    emit_entry(a);
+    emit_entry(t);
+  } else {
+    symbol_entry* b = pop_operand();
+    emit_opword(op);
+    emit_entry(b);
+    symbol_entry* t = pop_operand();
+    mark_in_use(t);
+    emit_entry(t);
+    set_integer_kind(t);
+    push_result(t);
+  }
+  prev_op = op;
+}
+
+void end_short_circuit() {
+  symbol_entry* b = pop_operand();
+  mark_in_use(b);
+  pop_operand();
+  push_result(b);
+  fresh_result = 0;
+  prev_op = op::SHORT_CIRCUIT_END;
+}
+
+void emit_trace() {
+  symbol_entry* a = pop_operand();
+  if (options.trace) {
+    reserve_code(2);
+    emit_opword(op::TRACE);
+    emit_entry(a);
+  }
+  fresh_result = 0;
+  prev_op = op::TRACE;
+}
+
+void emit_routine_words(int op) {
+  if (op == op::RETURN_PROC) {
+    reserve_code(2);
+    emit_opword(op);
+    emit_entry(current_routine);
+  } else if (op == op::RETURN_FUNC) {
+    reserve_code(3);
+    symbol_entry* a = pop_operand();
+    emit_opword(op);
+    emit_entry(current_routine);
+    emit_entry(a);
+  } else {
+    reserve_code(5);
+    symbol_entry* a = pop_operand();
+    emit_opword(op::ROUTINE_ID);
+    emit_entry(current_routine);
+    emit_entry(a);
+    emit_count(current_file);
+    emit_result(true);
+    prev_op = op;
+    return;
+  }
+  fresh_result = 0;
+  prev_op = op;
+}
+
+void emit_slice_read() {
+  reserve_code(5);
+  symbol_entry* upper = pop_operand();
+  symbol_entry* lower = pop_operand();
+  symbol_entry* seq = pop_operand();
+  emit_opword(op::SLICE_READ);
+  emit_entry(seq);
+  emit_entry(lower);
+  emit_entry(upper);
+  emit_result(false);
+  prev_op = op::SLICE_READ;
+}
+
+}  // namespace
+
+void emit_op(int op) {
+  if (op < 0 || op >= opcode_count) return;
+  if (families[op] != NOT_PLAIN) {
+    if (op == op::NEGATE) return emit_negate();
+    if (op == op::FLOOR) return emit_floor();
+    if ((op == op::ADD || op == op::MULTIPLY || op == op::DIVIDE || op == op::POWER) && strength_reduce(op)) return;
+    return emit_plain(op, families[op]);
+  }
+  switch (op) {
+    case op::PLATFORM:
+      push_result(new_int_constant(2));
+      fresh_result = 0;
+      break;
+    case op::MAKE_SEQ_N:
+      return emit_sequence();
+    case op::CONCAT_N:
+      return emit_concat_n();
+    case op::SUBS_READ:
+      return emit_subscript_read();
+    case op::ASSIGN:
+      return emit_assignment();
+    case op::IF:
+    case op::WHILE:
+      return emit_condition(op);
+    case op::CHECK_INTEGER:
+    case op::CHECK_SEQUENCE:
+    case op::CHECK_ATOM:
+      return emit_type_check(op);
+    case op::TYPE_CHECK:
+      // The type call's result is only looked at by TYPE_CHECK itself.
+      emit_opword(op::TYPE_CHECK);
+      pop_operand();
+      fresh_result = 0;
+      break;
+    case op::TRACE:
+      return emit_trace();
+    case op::SLICE_READ:
+      return emit_slice_read();
+    case op::RETURN_FUNC:
+    case op::RETURN_PROC:
+    case op::ROUTINE_ID:
+      return emit_routine_words(op);
+    case op::AND_SHORT:
+    case op::OR_SHORT:
+    case op::AND_TRUTH:
+    case op::OR_TRUTH:
+      return emit_short_circuit(op);
+    case op::SHORT_CIRCUIT_END:
+      return end_short_circuit();
+    case op::CALL_ROUTINE:
+      return emit_call();
+    case op::FOR:
+      return emit_for();
+    case op::FOR_STEP_INT_UP1:
+      return emit_for_step();
+    case op::SUBS_STORE:
+    case op::OPASSIGN_STORE:
+      return emit_subscript_store(op);
+    case op::SLICE_STORE:
+      return emit_slice_store();
+    case op::SUBS_PATH:
+      return emit_subscript_path();
+    case op::SUBS_READ_OPASSIGN:
+      return emit_opassign_read();
+    case op::SLICE_READ_OPASSIGN:
+      return emit_opassign_slice_read();
+    default:
+      break;
+  }
+  prev_op = op;
+}
+
+void op_assign(int token) {
+  switch (token) {
+    case tok::PLUS_EQUALS:
+      return emit_op(op::ADD);
+    case tok::MINUS_EQUALS:
+      return emit_op(op::SUBTRACT);
+    case tok::MULTIPLY_EQUALS:
+      return emit_op(op::MULTIPLY);
+    case tok::DIVIDE_EQUALS:
+      return emit_op(op::DIVIDE);
+    case tok::CONCAT_EQUALS:
+      return emit_op(op::CONCAT);
+    default:
+      return;
+  }
+}

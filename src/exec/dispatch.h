@@ -1,0 +1,90 @@
+// The vocabulary of the handler fragments: operand access, dispatch, saving the pc.
+//
+// The executor is one function; each family of handlers lives in a fragment file
+// (handlers_*.inc) included inside its body. A fragment is a list of labeled blocks:
+//
+//   HANDLER(ADD) {
+//     object a = VAL(1), b = VAL(2);
+//     if (is_integer(a) && is_integer(b)) { STORE(3, make_number(int64_t{a} + b)); NEXT(4); }
+//     STORE(3, CALL(binary_op(op::ADD, a, b)));
+//     NEXT(4);
+//   }
+//
+// HANDLER(name) opens the handler that the opcode table names (the handler column,
+// so JUMP serves ENDWHILE, ELSE, EXIT and NEXT_BLOCK). NOT_BUILT(name) stands for a
+// handler whose family is not written yet: executing it stops the run with an
+// internal error that names the instruction. The compiler checks the set: a label
+// named by the table and missing from every fragment, or defined twice, is an error.
+//
+// Inside a handler, pc is the address of its opcode word. Every handler ends by
+// moving pc and dispatching (NEXT, JUMP, GOTO_PC); nothing runs between two
+// instructions.
+//
+// Saving the pc. A handler must store pc into current_pc before it calls anything
+// that can fail, allocate, print or re-enter the executor. Never call a function
+// bare: wrap it in CALL(...) (or SAVE_PC() first when several calls follow), and
+// raise errors with FAIL(...). Only the inline value primitives (ref_object,
+// deref_object, the class tests) and the STORE macro need no saved pc: freeing
+// cannot fail. The fragments are reviewed against this rule: a call outside CALL
+// or after SAVE_PC is a bug that misplaces error reports.
+//
+// Locals of the executor that fragments may use:
+//   pc              il_word*  the instruction being executed
+//   pending_cell    object*   the cell that a returning function's value goes to, or null
+//   pending_value   object    that value (it holds its own reference)
+//   call_function   bool      set by CALL_FUNC for the handler it shares with CALL_PROC
+#pragma once
+#include "core/object.h"
+#include "core/values.h"
+#include "diag/errors.h"
+#include "exec/executor.h"
+#include "exec/opcodes.h"
+#include "symbols/symbol.h"
+
+#define HANDLER(name) h_##name:
+#define NOT_BUILT(name) \
+  h_##name:             \
+  goto not_built;
+
+// Operand words, by index from the opcode word (1 is the first operand).
+#define WORD(i) (pc[i])
+#define CELL(i) (reinterpret_cast<object*>(pc[i]))
+#define VAL(i) (*CELL(i))
+#define ROUTINE(i) (reinterpret_cast<symbol_entry*>(pc[i]))
+#define TARGET_PC(i) (reinterpret_cast<il_word*>(pc[i]))
+#define COUNT(i) (static_cast<int>(pc[i]))
+
+// Convention 1: the new object is computed first, then the target's old object is
+// dropped, so a target may be the same cell as an input.
+#define STORE(i, value)             \
+  do {                              \
+    object store_new_ = (value);    \
+    object* store_cell_ = CELL(i);  \
+    object store_old_ = *store_cell_; \
+    *store_cell_ = store_new_;      \
+    deref_object(store_old_);       \
+  } while (0)
+
+#define DISPATCH() goto* reinterpret_cast<void*>(*pc)
+// Continue with the instruction after this one, n words on (the opcode word counts).
+#define NEXT(n)   \
+  do {            \
+    pc += (n);    \
+    DISPATCH();   \
+  } while (0)
+// Continue at the jump address held in operand word i.
+#define JUMP(i)           \
+  do {                    \
+    pc = TARGET_PC(i);    \
+    DISPATCH();           \
+  } while (0)
+// Continue at the address the handler has put into pc.
+#define GOTO_PC() DISPATCH()
+
+#define SAVE_PC() (current_pc = pc)
+#define CALL(expr) (current_pc = pc, (expr))
+#define FAIL(...)                  \
+  do {                             \
+    current_pc = pc;               \
+    run_time_error(__VA_ARGS__);   \
+  } while (0)

@@ -1,0 +1,114 @@
+// The threaded executor: one function whose handlers dispatch on each other directly.
+#include "exec/executor.h"
+
+#include <cmath>
+
+#include "core/alloc.h"
+#include "core/runtime.h"
+#include "exec/call_frames.h"
+#include "exec/dispatch.h"
+#include "exec/subscript.h"
+#include "io/console.h"
+#include "io/files.h"
+#include "io/render.h"
+#include "ops/arith.h"
+#include "ops/int_arg.h"
+#include "ops/math.h"
+#include "ops/seqops.h"
+#include "source/tokens.h"
+
+il_word* current_pc;
+il_word* call_stack;
+il_word* call_stack_top;
+int call_stack_size;
+il_word* call_stack_end;
+il_word* call_stack_limit;
+int max_frame_words = 1;
+il_word jump_table[opcode_count];
+
+namespace {
+
+constexpr int initial_call_stack_words = 200;
+constexpr int call_stack_slack = 5;
+
+// The _toplevel_ routine of the statement being run: END_TOP_LEVEL clears its temporaries.
+symbol_entry* running_top_level;
+
+[[noreturn, gnu::cold, gnu::noinline]] void report_not_built(il_word word) {
+  int op = opcode_of_word(word);
+  run_time_error("internal error: the instruction %s is not built", op < 0 ? "?" : opcode_handler_names[op]);
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void report_no_instruction(il_word word) {
+  int op = opcode_of_word(word);
+  run_time_error("internal error: opcode %d is never emitted", op);
+}
+
+}  // namespace
+
+int opcode_of_word(il_word w) {
+  for (int op = 0; op < opcode_count; ++op)
+    if (jump_table[op] == w) return op;
+  return -1;
+}
+
+void executor(il_word* start) {
+  static void* const handlers[opcode_count] = {
+#define OVW_HANDLER_ADDRESS(number, name, operands, result, handler, flags) &&h_##handler,
+      OVW_OPCODES(OVW_HANDLER_ADDRESS)
+#undef OVW_HANDLER_ADDRESS
+  };
+  if (!start) {
+    for (int op = 0; op < opcode_count; ++op) jump_table[op] = reinterpret_cast<il_word>(handlers[op]);
+    return;
+  }
+
+  il_word* pc = start;
+  object* pending_cell = nullptr;
+  object pending_value = NO_VALUE;
+  [[maybe_unused]] bool call_function = false;
+  current_pc = start;
+  executing = 1;
+  DISPATCH();
+
+#include "exec/handlers_calls.inc"
+#include "exec/handlers_control.inc"
+#include "exec/handlers_subscript.inc"
+#include "exec/handlers_builtins.inc"
+
+h_NONE:
+  current_pc = pc;
+  report_no_instruction(*pc);
+
+not_built:
+  current_pc = pc;
+  report_not_built(*pc);
+}
+
+void run_top_level_code(symbol_entry* toplevel, il_word* start) {
+  running_top_level = toplevel;
+  call_stack[1] = 0;  // the bottom return address ends every walk of the frames
+  call_stack_top = call_stack + 2;
+  call_stack_end = call_stack + call_stack_size - call_stack_slack;
+  call_stack_limit = call_stack_end - max_frame_words;
+  executor(start);
+  executing = 0;
+}
+
+il_word* grow_call_stack() {
+  ptrdiff_t top = call_stack_top - call_stack;
+  call_stack_size = 2 * call_stack_size + max_frame_words;
+  call_stack = static_cast<il_word*>(mem_resize(call_stack, sizeof(il_word) * call_stack_size));
+  call_stack_top = call_stack + top;
+  return call_stack + call_stack_size - call_stack_slack;
+}
+
+void init_executor() {
+  executor(nullptr);
+  call_stack_size = initial_call_stack_words;
+  call_stack = static_cast<il_word*>(mem_alloc(sizeof(il_word) * call_stack_size));
+  call_stack[1] = 0;
+  call_stack_top = call_stack + 2;
+  call_stack_end = call_stack + call_stack_size - call_stack_slack;
+  call_stack_limit = call_stack_end - max_frame_words;
+}

@@ -1,0 +1,220 @@
+// printf and sprintf: the format walk and the conversion of one specifier.
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "core/alloc.h"
+#include "core/values.h"
+#include "diag/errors.h"
+#include "io/console.h"
+#include "io/files.h"
+#include "io/output.h"
+#include "io/render.h"
+
+namespace {
+
+// Ordinary characters are gathered and written in pieces of up to 99.
+constexpr int text_piece = 99;
+// Conversions and %s texts up to this size use fixed buffers.
+constexpr size_t small_buffer = 101;
+
+// The flags, width and precision of a specifier, as the C library takes them.
+struct specifier {
+  std::string shown;  // as written, "%" included, for the messages
+  bool left = false, plus = false, zero = false;
+  int width = -1, precision = -1;
+};
+
+bool is_spec_char(int c) { return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+'; }
+
+int saturating_number(const char*& p) {
+  int64_t v = 0;
+  for (; *p >= '0' && *p <= '9'; ++p)
+    if ((v = v * 10 + (*p - '0')) > INT_MAX) v = INT_MAX;
+  return static_cast<int>(v);
+}
+
+// Reads "-", "+" and "0" flags, a width and a "." precision from the characters
+// collected after "%". Any other arrangement (a second "." or a sign after the
+// width) is no specifier the C library defines.
+bool parse_flags(const std::string& collected, specifier& s) {
+  const char* p = collected.c_str();
+  for (;; ++p) {
+    if (*p == '-') s.left = true;
+    else if (*p == '+') s.plus = true;
+    else if (*p == '0') s.zero = true;
+    else break;
+  }
+  if (*p >= '1' && *p <= '9') s.width = saturating_number(p);
+  if (*p == '.') {
+    ++p;
+    s.precision = saturating_number(p);
+  }
+  return *p == '\0';
+}
+
+// The C format for one argument, with "*" for width and precision.
+std::string c_format(const specifier& s, const char* conversion, bool keep_precision) {
+  std::string f = "%";
+  if (s.left) f += '-';
+  if (s.plus) f += '+';
+  if (s.zero) f += '0';
+  if (s.width >= 0) f += '*';
+  if (keep_precision && s.precision >= 0) f += ".*";
+  return f + conversion;
+}
+
+class formatter {
+ public:
+  explicit formatter(FILE* destination) : destination_(destination) {}
+
+  void run(object format, object values) {
+    if (is_atom(format)) {
+      char c = static_cast<char>(text_byte(format));
+      write_text(destination_, &c, c != 0);
+      return;
+    }
+    const object* f = seq_of(format)->base() + 1;
+    const object* next_value = is_sequence(values) ? seq_of(values)->base() + 1 : nullptr;
+    while (*f != NO_VALUE) {
+      int c = text_byte(*f++);
+      if (c != '%') {
+        add(static_cast<char>(c));
+        continue;
+      }
+      if (*f != NO_VALUE && text_byte(*f) == '%') {
+        ++f;
+        add('%');
+        continue;
+      }
+      if (next_value && *next_value == NO_VALUE) run_time_error("not enough values to print in printf()");
+      flush_text();
+      object value = next_value ? *next_value++ : values;
+      f = convert(f, value);
+    }
+    flush_text();
+  }
+
+ private:
+  void add(char c) {
+    text_[used_++] = c;
+    if (used_ == text_piece) flush_text();
+  }
+
+  void flush_text() {
+    write_text(destination_, text_, static_cast<size_t>(used_));
+    used_ = 0;
+  }
+
+  // The specifier whose characters start at f (just past "%"); returns the
+  // element after its conversion character.
+  const object* convert(const object* f, object value) {
+    specifier s;
+    std::string collected;
+    for (; *f != NO_VALUE && is_spec_char(text_byte(*f)); ++f) collected += static_cast<char>(text_byte(*f));
+    s.shown = "%" + collected;
+    if (*f == NO_VALUE) run_time_error("format specifier is incomplete (%s)", s.shown.c_str());
+    int conversion = text_byte(*f++);
+    s.shown += static_cast<char>(conversion);
+    if (!parse_flags(collected, s)) unknown(s);
+    switch (conversion) {
+      case 's':
+        string_conversion(s, value);
+        break;
+      case 'd': case 'x': case 'o':
+        integer_conversion(s, value, conversion);
+        break;
+      case 'e': case 'f': case 'g': {
+        const char conv[2] = {static_cast<char>(conversion), '\0'};
+        emit(c_format(s, conv, true), s, number_of(s, value));
+        break;
+      }
+      default:
+        unknown(s);
+    }
+    return f;
+  }
+
+  [[noreturn, gnu::cold]] static void unknown(const specifier& s) {
+    run_time_error("Unknown printf format (%s)", s.shown.c_str());
+  }
+
+  static double number_of(const specifier& s, object value) {
+    if (is_sequence(value)) run_time_error("printf format (%s) needs an atom, not a sequence", s.shown.c_str());
+    return atom_value(value);
+  }
+
+  void string_conversion(const specifier& s, object value) {
+    char fixed[small_buffer];
+    size_t length = is_atom(value) ? 1 : static_cast<size_t>(seq_of(value)->length);
+    char* text = length < small_buffer ? fixed : static_cast<char*>(mem_alloc(length + 1));
+    to_c_string(value, text);
+    emit(c_format(s, "s", true), s, text);
+    if (text != fixed) mem_free(text);
+  }
+
+  void integer_conversion(const specifier& s, object value, int conversion) {
+    double d = number_of(s, value);
+    const char* conv = conversion == 'd' ? "d" : conversion == 'x' ? "X" : "o";
+    if (is_integer(value) || (d >= -2147483648.0 && d <= 2147483647.0)) {
+      // A negative number shows its two's complement under %x and %o.
+      int v = is_integer(value) ? value : static_cast<int>(d);
+      if (conversion == 'd') emit(c_format(s, conv, true), s, v);
+      else emit(c_format(s, conv, true), s, static_cast<unsigned>(v));
+    } else if (conversion == 'd') {
+      // Beyond 32 bits %d shows the whole number as fixed point, width kept.
+      emit(c_format(s, ".0f", false), s, d);
+    } else {
+      if (!(d >= 0.0 && d <= 4294967295.0)) run_time_error("number is too big for %%x or %%o format");
+      emit(c_format(s, conv, true), s, static_cast<unsigned>(d));
+    }
+  }
+
+  // Formats one argument with format and writes the result whole, however wide.
+  template <typename T>
+  void emit(const std::string& format, const specifier& s, T argument) {
+    char fixed[small_buffer];
+    int n = call(fixed, sizeof fixed, format, s, argument);
+    if (n < 0) run_time_error("format specifier is too wide (%s)", s.shown.c_str());
+    if (static_cast<size_t>(n) < sizeof fixed) {
+      write_text(destination_, fixed, static_cast<size_t>(n));
+      return;
+    }
+    char* big = static_cast<char*>(mem_alloc(static_cast<size_t>(n) + 1));
+    call(big, static_cast<size_t>(n) + 1, format, s, argument);
+    write_text(destination_, big, static_cast<size_t>(n));
+    mem_free(big);
+  }
+
+  template <typename T>
+  static int call(char* buffer, size_t size, const std::string& format, const specifier& s, T argument) {
+    bool width = s.width >= 0;
+    bool precision = format.find(".*") != std::string::npos;
+    const char* f = format.c_str();
+    if (width && precision) return snprintf(buffer, size, f, s.width, s.precision, argument);
+    if (width) return snprintf(buffer, size, f, s.width, argument);
+    if (precision) return snprintf(buffer, size, f, s.precision, argument);
+    return snprintf(buffer, size, f, argument);
+  }
+
+  FILE* destination_;
+  char text_[text_piece];
+  int used_ = 0;
+};
+
+}  // namespace
+
+void printf_object(object file_number, object format, object values) {
+  FILE* f = output_stream(file_number);
+  hold_console_line();
+  formatter(f).run(format, values);
+  release_console_line();
+}
+
+object sprintf_object(object format, object values) {
+  begin_sprintf_text();
+  hold_console_line();
+  formatter(sprintf_sink).run(format, values);
+  release_console_line();
+  return take_sprintf_text();
+}

@@ -1,0 +1,58 @@
+// State and routines shared by the expression, statement and declaration parsers.
+#pragma once
+#include "source/scanner.h"
+#include "symbols/symbol.h"
+
+// Token reading: one token may be given back and is returned by the next get_token.
+token get_token();
+void push_back(token t);
+void reset_push_back();
+// The token given back was scanned while e was out of lookup; a name token of
+// e's name is made to name e, as a fresh lookup would.
+void rebind_pushed_back(symbol_entry* e);
+// Reads a token that must be t; anything else is the syntax error naming both.
+token expect(int t);
+
+// Expressions: each leaves exactly one operand on the operand stack.
+void parse_expr();
+void parse_unary();
+void parse_factor();
+void parse_args(symbol_entry* routine);
+int parse_list();
+
+// Short-circuit state of the condition being parsed.
+extern int sc_depth;     // conditions being parsed, less the lists inside them
+extern int sc_used;      // the current condition has emitted a short-circuit jump
+extern int sc_last_op;   // AND or OR when the last one was followed by then/do
+extern il_word* sc_jump; // jump word of the last short-circuit of the expression
+
+// Initialisation tracking: which variables are proved assigned at which level.
+extern int block_level;
+void check_initialised(symbol_entry* v, int emit);
+void forget_initialised();
+void reset_initialised();
+
+// Statements.
+extern int loop_depth;
+extern int returned;
+void parse_statements();
+void parse_assignment(token t);
+void parse_if();
+void parse_while();
+void parse_for();
+void parse_exit();
+void parse_return();
+void parse_call_statement(token t);
+void parse_query_print();
+void emit_type_check(symbol_entry* v);
+void warn_unreachable(token t, const char* what);
+
+// Declarations.
+extern int private_count;
+void parse_routine(int kind, int global);
+void parse_var_decl(symbol_entry* type, int global);
+void parse_private_decl(symbol_entry* type);
+symbol_entry* declare_private(symbol_entry* entry, symbol_entry* type, int position);
+void parse_option(int on);
+void start_top_level_block();
+void run_top_level();

@@ -1,0 +1,15 @@
+// Host calls on buffered streams.
+#include "platform/files.h"
+
+#include <sys/types.h>
+
+int64_t stream_read_line(FILE* f, char** buffer, size_t* capacity) {
+  ssize_t n = getdelim(buffer, capacity, '\n', f);
+  return n < 0 ? -1 : n;
+}
+
+int64_t stream_tell(FILE* f) { return ftello(f); }
+
+int stream_seek(FILE* f, int64_t position) { return fseeko(f, static_cast<off_t>(position), SEEK_SET); }
+
+int stream_seek_end(FILE* f) { return fseeko(f, 0, SEEK_END); }

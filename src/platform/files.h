@@ -1,0 +1,20 @@
+// Host calls on buffered streams that ISO C stdio lacks: unlocked reads, whole lines, 64-bit positions.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+// One byte from the stream's buffer (the library refills it when empty); EOF at the end.
+inline int stream_getc(FILE* f) { return getc_unlocked(f); }
+
+// The next line with its "\n" (if the file holds one) into *buffer, which grows as
+// needed; its length, or -1 at end of file.
+int64_t stream_read_line(FILE* f, char** buffer, size_t* capacity);
+
+// The byte position, or -1 on failure.
+int64_t stream_tell(FILE* f);
+// Moves to byte offset position from the start; 0 on success.
+int stream_seek(FILE* f, int64_t position);
+int stream_seek_end(FILE* f);
+
+// The console device: the controlling terminal.
+constexpr const char* console_device_path = "/dev/tty";

@@ -1,0 +1,65 @@
+// The symbol table: hash buckets, the creation-order list, declaration and lookup.
+#pragma once
+#include <cstddef>
+#include <string_view>
+
+#include "source/tokens.h"
+#include "symbols/symbol.h"
+
+constexpr int hash_buckets = 1024;
+
+// Bucket chains run through bucket_next. Entries the program makes go to the
+// front of their chain; the keyword table's entries were appended at the end,
+// so a program's own definition of a builtin's name is always met first.
+extern symbol_entry* hash_table[hash_buckets];
+
+// Every full entry in creation order. The last one's next is the sentinel
+// (scope 9), made before everything else, so every walk ends there. A
+// routine's parameters, then its private variables, directly follow it.
+extern symbol_entry* symbol_list_head;
+extern symbol_entry* symbol_list_tail;
+extern symbol_entry* symbol_sentinel;
+
+// The hash of a name of letters, digits and underscores; always 0 .. 1023.
+int hash_name(const char* name, int length);
+
+// A full entry with the given fields, mode 1, usage 0, value NO_VALUE, the
+// current file, appended to the creation-order list. `index` goes to the low
+// half of position (high half -1). The caller links it into its bucket.
+symbol_entry* new_symbol(const char* name, int index, int scope, int token_number, int opcode,
+                         int args, int bucket, symbol_entry* bucket_next, symbol_entry* type);
+
+// Resolves a name (not NUL-terminated) as seen from the current file. With
+// file = -1 the name is unqualified; otherwise only a global of that file
+// counts. An unresolved name gets a new entry of scope 9 (not found) or 10
+// (several globals, none preferred), with token VARIABLE.
+token lookup(const char* name, int length, int file);
+
+// True if file a is file b or includes it, directly or through other files.
+bool includes(int a, int b);
+
+// The entry that a declaration at file level of the scanned entry must use:
+// the entry itself, or a new one shadowing a builtin or another file's global.
+// "attempt to redefine %s" for a name the current file already declares.
+symbol_entry* declare(symbol_entry* e);
+// Declares e as a namespace of the current file (mode 2, NAMESPACE, scope 5).
+symbol_entry* make_namespace(symbol_entry* e);
+// Takes an entry off its bucket chain; it keeps its value and list place.
+void unlink(symbol_entry* e);
+// Puts an entry back at the front of its bucket chain.
+void link_front(symbol_entry* e);
+
+// The current file has ended: its local names leave lookup, unused ones warn.
+void end_file_scope();
+// A routine has ended: its parameters and private variables leave lookup,
+// unused ones warn.
+void end_routine_scope(symbol_entry* routine);
+
+// "%s has not been declared" for scope 9; the namespace-qualifier message
+// listing the defining files for scope 10; nothing for other entries.
+void check_declared(symbol_entry* e);
+
+// Run-time lookup by name (routine_id, variable ids), on the creation-order
+// list; `text` may hold any bytes. `routine` is the calling routine, or
+// toplevel_routine for top-level code. nullptr when not found or ambiguous.
+symbol_entry* find_name_at_run_time(std::string_view text, int file, symbol_entry* routine);

@@ -1,0 +1,1 @@
+#! also on the first line of an included file

@@ -1,0 +1,1 @@
+#g the wrong c.e

@@ -1,0 +1,2 @@
+-- found here
+? #g

@@ -1,0 +1,414 @@
+// Code shapes of emit_op: folding, strength reduction, fusion, typed variants, listed.
+#include "core/alloc.h"
+#include "core/values.h"
+#include "il_fixture.h"
+
+namespace {
+
+class emit_shapes : public il_test {
+ protected:
+  symbol_entry *a, *b, *c, *x, *i, *j, *k, *s;
+
+  void SetUp() override {
+    il_test::SetUp();
+    a = variable("a");
+    b = variable("b");
+    c = variable("c");
+    x = variable("x");
+    i = variable("i", integer_type);
+    j = variable("j", integer_type);
+    k = variable("k", integer_type);
+    s = variable("s", sequence_type);
+  }
+
+  void binary(symbol_entry* left, symbol_entry* right, int op) {
+    push(left);
+    push(right);
+    emit_op(op);
+  }
+  void assign_to(symbol_entry* v) { emit_with(op::ASSIGN, v); }
+};
+
+TEST_F(emit_shapes, negation_of_constants_folds_to_constants) {
+  push_int(5);
+  emit_op(op::NEGATE);
+  push(new_double_constant(2.5));
+  emit_op(op::NEGATE);
+  push(new_int_constant(MININT));
+  emit_op(op::NEGATE);
+  EXPECT_EQ(listing(), lines{});
+  symbol_entry* folded = pop_operand();
+  ASSERT_TRUE(is_double(folded->value));
+  EXPECT_EQ(dbl_value(folded->value), 1073741824.0);
+  EXPECT_EQ(dbl_value(pop_operand()->value), -2.5);
+  EXPECT_EQ(pop_operand()->value, -5);
+
+  object pair = make_seq_ref(new_sequence(2));
+  seq_of(pair)->base()[1] = 1;
+  seq_of(pair)->base()[2] = 2;
+  auto* sequence = reinterpret_cast<symbol_entry*>(alloc_short_entry());
+  sequence->value = pair;
+  sequence->mode = MODE_CONSTANT;
+  push(sequence);
+  emit_op(op::NEGATE);
+  push(x);
+  emit_op(op::NEGATE);
+  EXPECT_EQ(listing(), (lines{"NEGATE {1,2} t1", "NEGATE x t2"}));
+}
+
+TEST_F(emit_shapes, strength_reduction) {
+  struct {
+    bool constant_first;
+    object constant;
+    int op;
+    const char* shape;
+  } cases[] = {
+      {false, 1, op::ADD, "ADD_ONE x 0 t1"},     {true, 1, op::ADD, "ADD_ONE x 0 t1"},
+      {false, 1, op::SUBTRACT, "SUBTRACT x 1 t1"}, {false, 2, op::MULTIPLY, "ADD x x t1"},
+      {true, 2, op::MULTIPLY, "ADD x x t1"},     {false, 2, op::DIVIDE, "HALVE x 0 t1"},
+      {true, 2, op::DIVIDE, "DIVIDE 2 x t1"},    {false, 2, op::POWER, "MULTIPLY x x t1"},
+      {true, 2, op::POWER, "POWER 2 x t1"},      {false, 3, op::MULTIPLY, "MULTIPLY x 3 t1"},
+  };
+  for (auto& t : cases) {
+    SCOPED_TRACE(t.shape);
+    il_word* start = code_ptr;
+    symbol_entry* constant = new_int_constant(t.constant);
+    if (t.constant_first) binary(constant, x, t.op);
+    else binary(x, constant, t.op);
+    EXPECT_EQ(listing(start), lines{t.shape});
+    pop_operand();
+  }
+  binary(x, new_double_constant(1.0), op::ADD);
+  binary(new_int_constant(2), new_int_constant(3), op::MULTIPLY);
+  EXPECT_EQ(listing(code_ptr - 8), (lines{"ADD x 1.0 t1", "ADD 3 3 t2"}));
+}
+
+TEST_F(emit_shapes, floor_fuses_with_the_division_just_written) {
+  binary(a, b, op::DIVIDE);
+  emit_op(op::FLOOR);
+  pop_operand();
+  binary(a, new_int_constant(2), op::DIVIDE);
+  emit_op(op::FLOOR);
+  pop_operand();
+  il_word* start = code_ptr;
+  binary(a, b, op::DIVIDE);
+  push_int(0);
+  emit_op(op::ADD);
+  emit_op(op::FLOOR);
+  EXPECT_EQ(listing(), (lines{"FLOOR_DIVIDE a b t1", "FLOOR_HALVE a 0 t1", "DIVIDE a b t1", "ADD t1 0 t1",
+                              "FLOOR t1 t1"}));
+  EXPECT_EQ(listing(start).size(), 3u);
+}
+
+TEST_F(emit_shapes, halving_an_integer_under_floor_gives_an_integer_result) {
+  binary(i, new_int_constant(2), op::DIVIDE);
+  emit_op(op::FLOOR);
+  EXPECT_TRUE(is_integer_operand(top_operand()));
+  EXPECT_EQ(listing(), lines{"FLOOR_HALVE i 0 t1"});
+}
+
+TEST_F(emit_shapes, assignment_takes_over_the_target_and_specialises_for_integers) {
+  binary(a, b, op::ADD);
+  assign_to(x);
+  binary(i, new_int_constant(1), op::ADD);
+  assign_to(i);
+  binary(i, j, op::ADD);
+  assign_to(k);
+  binary(i, a, op::SUBTRACT);
+  assign_to(k);
+  push(j);
+  assign_to(i);
+  push(a);
+  assign_to(i);
+  binary(s, k, op::SUBS_READ);
+  assign_to(i);
+  binary(x, k, op::SUBS_READ);
+  assign_to(i);
+  EXPECT_EQ(listing(), (lines{"ADD a b x", "ADD_ONE_INT i 0 i", "ADD_INT i j k", "SUBTRACT i a k",
+                              "ASSIGN_INT j i", "ASSIGN a i", "SUBS_READ_INT s k i", "SUBS_READ_CHK x k i"}));
+}
+
+TEST_F(emit_shapes, one_temporary_serves_a_chain_of_operations) {
+  push(a);
+  push(b);
+  emit_op(op::ADD);
+  push(c);
+  emit_op(op::ADD);
+  pop_operand();
+  // ? x + 1
+  push_int(1);
+  push(x);
+  push_int(1);
+  emit_op(op::ADD);
+  emit_op(op::QUERY_PRINT);
+  EXPECT_EQ(listing(), (lines{"ADD a b t1", "ADD t1 c t1", "ADD_ONE x 0 t1", "QUERY_PRINT 1 t1"}));
+}
+
+TEST_F(emit_shapes, conditions_fuse_with_the_comparison) {
+  binary(a, b, op::LT);
+  emit_op(op::IF);
+  record_jump();
+  binary(i, j, op::GE);
+  emit_op(op::WHILE);
+  record_jump();
+  push(x);
+  emit_op(op::NOT);
+  emit_op(op::IF);
+  record_jump();
+  push_int(1);
+  emit_op(op::IF);
+  record_jump();
+  binary(a, b, op::LT);
+  assign_to(x);
+  push(x);
+  emit_op(op::IF);
+  record_jump();
+  EXPECT_EQ(listing(), (lines{"IF_LT a b L?", "IF_GE_INT i j L?", "IF_NOT x L?", "IF 1 L?", "LT a b x",
+                              "IF x L?"}));
+}
+
+TEST_F(emit_shapes, while_on_a_true_constant_has_no_test) {
+  while_true = 0;
+  push_int(1);
+  emit_op(op::WHILE);
+  EXPECT_EQ(while_true, 1);
+  EXPECT_EQ(listing(), lines{});
+  EXPECT_EQ(operand_count(), 0);
+  while_true = 0;
+  push_int(0);
+  emit_op(op::WHILE);
+  record_jump();
+  EXPECT_EQ(while_true, 0);
+  EXPECT_EQ(listing(), lines{"WHILE 0 L?"});
+}
+
+TEST_F(emit_shapes, sequences_and_concatenation) {
+  emit_with(op::MAKE_SEQ_N, 0);
+  symbol_entry* empty = pop_operand();
+  EXPECT_EQ(empty->mode, MODE_CONSTANT);
+  EXPECT_EQ(seq_of(empty->value)->length, 0);
+  push(a);
+  push(b);
+  emit_with(op::MAKE_SEQ_N, 2);
+  pop_operand();
+  push(a);
+  emit_with(op::MAKE_SEQ_N, 1);
+  pop_operand();
+  push(a);
+  push(b);
+  push(c);
+  emit_with(op::MAKE_SEQ_N, 3);
+  pop_operand();
+  binary(a, b, op::CONCAT);
+  pop_operand();
+  push(a);
+  push(b);
+  push(c);
+  emit_with(op::CONCAT_N, 3);
+  EXPECT_EQ(listing(), (lines{"MAKE_SEQ_2 b a t1", "MAKE_SEQ_N #1 a t1", "MAKE_SEQ_N #3 c b a t1",
+                              "CONCAT a b t1", "CONCAT_N #3 c b a t1"}));
+}
+
+TEST_F(emit_shapes, recursive_call_copies_an_argument_its_own_parameters_would_overwrite) {
+  symbol_entry* f = routine("f", tok::FUNC, {"p", "q"});
+  symbol_entry* p = parameter(f, 0);
+  symbol_entry* q = parameter(f, 1);
+  current_routine = f;
+  il_word* start = code_ptr;
+  push(q);
+  push(p);
+  emit_with(op::CALL_ROUTINE, f);
+  pop_operand();
+  push(p);
+  push(q);
+  emit_with(op::CALL_ROUTINE, f);
+  EXPECT_EQ(listing(start), (lines{"ASSIGN p t1", "CALL_ROUTINE f q t1 t1", "CALL_ROUTINE f p q t1"}));
+  EXPECT_EQ(fresh_result, 1);
+}
+
+TEST_F(emit_shapes, calls_of_procedures_and_builtin_shapes) {
+  symbol_entry* show = routine("show", tok::PROC, {"v"});
+  push(x);
+  emit_with(op::CALL_ROUTINE, show);
+  EXPECT_EQ(fresh_result, 0);
+  push(x);
+  emit_op(op::LENGTH);
+  pop_operand();
+  emit_op(op::PLATFORM);
+  EXPECT_EQ(top_operand()->value, 2);
+  pop_operand();
+  push_int(1);
+  emit_op(op::TRACE);
+  options.trace = 1;
+  push_int(1);
+  emit_op(op::TRACE);
+  EXPECT_EQ(listing(), (lines{"CALL_ROUTINE show x", "LENGTH x t1", "TRACE 1"}));
+}
+
+TEST_F(emit_shapes, type_checks_that_cannot_fail_are_left_out) {
+  symbol_entry* f = routine("f", tok::FUNC, {});
+  symbol_entry* n = variable("n", atom_type);
+  push(s);
+  emit_op(op::LENGTH);
+  assign_to(i);
+  emit_with(op::CHECK_INTEGER, i);
+  emit_with(op::CALL_ROUTINE, f);
+  assign_to(i);
+  emit_with(op::CHECK_INTEGER, i);
+  binary(s, k, op::SUBS_READ);
+  assign_to(i);
+  emit_with(op::CHECK_INTEGER, i);
+  push_int(5);
+  assign_to(n);
+  emit_with(op::CHECK_ATOM, n);
+  push(x);
+  assign_to(n);
+  emit_with(op::CHECK_ATOM, n);
+  push(s);
+  assign_to(x);
+  emit_with(op::CHECK_SEQUENCE, x);
+  EXPECT_EQ(listing(), (lines{"LENGTH s i", "CALL_ROUTINE f i", "CHECK_INTEGER i", "SUBS_READ_INT s k i",
+                              "ASSIGN 5 n", "ASSIGN x n", "CHECK_ATOM n", "ASSIGN s x", "CHECK_SEQUENCE x"}));
+}
+
+TEST_F(emit_shapes, integer_for_loop_and_general_for_loop) {
+  symbol_entry* v = variable("v", object_type, SCOPE_LOOP_TOP);
+  symbol_entry* n = variable("n", atom_type);
+  push_int(1);
+  push_int(10);
+  push_int(1);
+  emit_with(op::FOR, v);
+  emit_word(reinterpret_cast<il_word>(v));
+  il_word* exit = code_ptr;
+  emit_word(0);
+  emit_arg2 = reinterpret_cast<il_word>(code_ptr);
+  emit_with(op::FOR_STEP_INT_UP1, v);
+  patch_word(exit, reinterpret_cast<il_word>(code_ptr));
+  EXPECT_EQ(v->type, integer_type);
+  EXPECT_EQ(listing(), (lines{"FOR_INT 1 10 1 _toplevel_ v L12", "FOR_STEP_INT_UP1 L7 10 v 1"}));
+
+  il_word* start = code_ptr;
+  symbol_entry* w = variable("w", object_type, SCOPE_LOOP_TOP);
+  push_int(1);
+  push(n);
+  push_int(1);
+  emit_with(op::FOR, w);
+  emit_word(reinterpret_cast<il_word>(w));
+  emit_word(0);
+  EXPECT_EQ(w->type, object_type);
+  EXPECT_EQ(listing(start), (lines{"ASSIGN n t1", "FOR 1 t1 1 _toplevel_ w L?"}));
+}
+
+TEST_F(emit_shapes, subscripted_stores_and_the_store_path) {
+  push(j);
+  push_int(0);
+  push(s);
+  emit_op(op::SUBS_STORE);
+  push(j);
+  push(a);
+  push(x);
+  emit_op(op::SUBS_STORE);
+  // s[i][j] = s: the value is copied before the path changes s
+  push(i);
+  push(j);
+  push(s);
+  push(s);
+  emit_arg = 3;
+  emit_arg2 = 1;
+  emit_op(op::SUBS_PATH);
+  emit_op(op::SUBS_STORE);
+  EXPECT_EQ(listing(), (lines{"SUBS_STORE_INT s j 0", "SUBS_STORE_CHK x j a", "ASSIGN s t1", "SUBS_PATH s #1 i",
+                              "SUBS_STORE t2 j t1"}));
+}
+
+TEST_F(emit_shapes, operator_assignment_reads_forward_to_their_store) {
+  // s[i] += 1
+  il_word* read = code_ptr;
+  push(i);
+  push_int(1);
+  push(s);
+  emit_op(op::SUBS_READ_OPASSIGN);
+  op_assign(tok::PLUS_EQUALS);
+  push(s);
+  emit_op(op::OPASSIGN_STORE);
+  EXPECT_EQ(listing(read), (lines{"SUBS_READ_OPASSIGN s i t1", "ADD_ONE t1 0 t1", "SUBS_STORE s i t1"}));
+  EXPECT_EQ(read[9], read[1]);
+  EXPECT_EQ(read[8], jump_table[op::SUBS_STORE]);
+  // s[i..j] &= a
+  il_word* slice = code_ptr;
+  push(i);
+  push(j);
+  push(a);
+  push(s);
+  emit_op(op::SLICE_READ_OPASSIGN);
+  op_assign(tok::CONCAT_EQUALS);
+  push(s);
+  emit_op(op::SLICE_STORE);
+  EXPECT_EQ(listing(slice), (lines{"SLICE_READ_OPASSIGN s i j t1", "CONCAT t1 a t1", "SLICE_STORE s i j t1"}));
+  EXPECT_EQ(slice[9], jump_table[op::SLICE_STORE]);
+  EXPECT_EQ(operand_count(), 0);
+}
+
+TEST_F(emit_shapes, short_circuit_pieces) {
+  push(a);
+  emit_op(op::AND_SHORT);
+  record_jump();
+  push(b);
+  emit_op(op::AND_TRUTH);
+  symbol_entry* chain = top_operand();
+  EXPECT_TRUE(is_integer_operand(chain));
+  EXPECT_EQ(listing(), (lines{"AND_SHORT a t1 L?", "TRUTH b t1"}));
+  push(c);
+  emit_op(op::SHORT_CIRCUIT_END);
+  EXPECT_EQ(top_operand(), c);
+  EXPECT_EQ(operand_count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Wherever the chunk ends, the compound-assignment read, its operation and its store
+// stay consecutive: the read forwards its seq word a fixed distance ahead.
+TEST_F(emit_shapes, no_change_of_chunk_falls_inside_an_operator_assignment) {
+  struct form {
+    int read_op, store_op, store_at;
+    bool path, slice;
+  } forms[] = {
+      {op::SUBS_READ_OPASSIGN, op::SUBS_STORE, 8, false, false},
+      {op::SLICE_READ_OPASSIGN, op::SLICE_STORE, 9, false, true},
+      {op::SUBS_READ_OPASSIGN, op::SUBS_STORE, 8, true, false},
+      {op::SLICE_READ_OPASSIGN, op::SLICE_STORE, 9, true, true},
+  };
+  for (const form& f : forms) {
+    for (int room = 60; room > 20; --room) {
+      SCOPED_TRACE(testing::Message() << "room " << room << " path " << f.path << " slice " << f.slice);
+      new_code_block();
+      while (code_end - code_ptr > room) emit_word(0);
+      // s[a][i] op= s (with the path) or s[i] op= s; slices use i..j
+      if (f.path) push(a);
+      push(i);
+      if (f.slice) push(j);
+      push(s);
+      if (f.path) {
+        push(s);
+        emit_arg = f.slice ? 4 : 3;
+        emit_arg2 = 1;
+        emit_op(op::SUBS_PATH);
+      } else {
+        push(s);
+      }
+      emit_op(f.read_op);
+      op_assign(tok::CONCAT_EQUALS);
+      push(s);
+      emit_op(f.slice ? op::SLICE_STORE : op::OPASSIGN_STORE);
+      ASSERT_EQ(operand_count(), 0);
+      il_word* read = code_ptr - (f.store_at + 1 + (f.slice ? 4 : 3));
+      ASSERT_EQ(read[0], jump_table[f.read_op]);
+      EXPECT_EQ(read[f.store_at], jump_table[f.store_op]);
+      if (f.path) EXPECT_EQ(read[-3 - 1], jump_table[op::SUBS_PATH]);
+    }
+  }
+}
+
+}  // namespace
