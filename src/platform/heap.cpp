@@ -49,8 +49,11 @@ void heap_init() {
     fputs("ovw: cannot reserve the value arena below 4 GiB\n", stderr);
     exit(1);
   }
+  // The arena is handed over uncommitted and freed pages are given back at once:
+  // a sequence grown by copying then leaves no trail of dead blocks resident.
+  mi_option_set(mi_option_decommit_delay, 0);
   mi_arena_id_t id;
-  if (!mi_manage_os_memory_ex(got, size, true, false, true, -1, true, &id)) {
+  if (!mi_manage_os_memory_ex(got, size, false, false, true, -1, true, &id)) {
     fputs("ovw: cannot set up the value arena\n", stderr);
     exit(1);
   }
