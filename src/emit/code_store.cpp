@@ -79,14 +79,18 @@ void reserve_code(int n) {
 }
 
 il_word* new_code_block() {
-  if (!code_chunks || code_end - code_ptr < block_room) start_block(new_chunk(chunk_words), false);
-  else start_block(code_ptr, false);
+  if (!code_chunks || code_end - code_ptr < block_room)
+    start_block(new_chunk(chunk_words), false);
+  else
+    start_block(code_ptr, false);
   return cur_block;
 }
 
 void close_code_block() { block_header(cur_block)->length = static_cast<il_word>(code_ptr - cur_block); }
 
-void checkpoint_code() { saved = checkpoint_state{code_chunks, cur_block, code_ptr, code_end, save_line_tables()}; }
+void checkpoint_code() {
+  saved = checkpoint_state{code_chunks, cur_block, code_ptr, code_end, save_line_tables()};
+}
 
 void rollback_code() {
   while (code_chunks != saved.chunks) {

@@ -14,10 +14,10 @@ struct symbol_entry;
 // (or of top-level code), each preceded by four header words. A routine's code may
 // span several blocks joined by NEXT_BLOCK jumps.
 struct code_block_header {
-  il_word* previous;     // the block that was current when this one started, or null
-  il_word length;        // IL words in the block, written when the block is closed
-  il_word* line_table;   // first entry of the block's first line table
-  symbol_entry* owner;   // the routine whose code this is, or _toplevel_
+  il_word* previous;    // the block that was current when this one started, or null
+  il_word length;       // IL words in the block, written when the block is closed
+  il_word* line_table;  // first entry of the block's first line table
+  symbol_entry* owner;  // the routine whose code this is, or _toplevel_
 };
 static_assert(sizeof(code_block_header) == 4 * sizeof(il_word));
 
@@ -110,7 +110,7 @@ struct source_line {
   char* text;            // copy of the line (after a 4-byte counter when profiling), or null
   uint16_t line_number;  // within its file, modulo 65536
   uint8_t file_no;
-  uint8_t options;       // the options in force when it was read: LINE_TRACE, ...
+  uint8_t options;  // the options in force when it was read: LINE_TRACE, ...
 };
 enum : uint8_t { LINE_TRACE = 1, LINE_PROFILE_TIME = 2, LINE_PROFILE = 4 };
 

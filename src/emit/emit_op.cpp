@@ -8,7 +8,6 @@
 #include "source/source_reader.h"
 #include "source/tokens.h"
 #include "symbols/constants.h"
-#include "symbols/keyword_table.h"
 #include "symbols/symbol.h"
 
 void emit_result(bool integer) {
@@ -38,15 +37,28 @@ enum family : uint8_t {
 
 constexpr std::array<family, opcode_count> make_families() {
   std::array<family, opcode_count> f{};
-  for (int op : {21, 22, 29, 33, 42, 57, 58, 60, 86, 87, 88, 89, 108}) f[op] = OPCODE_ONLY;
-  for (int op : {68, 69, 78, 99}) f[op] = RESULT_ONLY;
-  for (int op : {16, 32, 39, 40, 41, 66, 67, 72, 73, 79, 80, 81, 90, 93, 130, 11}) f[op] = UNARY;
-  for (int op : {6, 50, 61, 82, 126, 140, 141}) f[op] = UNARY_TYPED;
-  for (int op : {9, 14, 31, 34, 36, 52, 56, 75, 76, 77, 110, 134, 154, 155, 10, 12, 13, 71, 138}) f[op] = BINARY;
-  for (int op : {0, 1, 2, 3, 4, 5, 7, 8, 23, 26, 55, 70, 153}) f[op] = BINARY_TYPED;
-  for (int op : {85, 125, 128, 152}) f[op] = ONE_OPERAND;
-  for (int op : {18, 35, 43, 59, 98, 111, 127, 129, 133, 139, 137}) f[op] = TWO_OPERANDS;
-  for (int op : {37, 131, 132}) f[op] = THREE_OPERANDS;
+  for (int op : {op::ENDWHILE, op::ELSE, op::CHECK_INIT, op::END_TOP_LEVEL, op::MISSING_RETURN,
+                 op::TRACE_LINE, op::CLEAR_SCREEN, op::EXIT, op::TRACE_VAR, op::TRACE_ROUTINE,
+                 op::TRACE_GLOBALS, op::TRACE_END_VAR, op::CHECK_INIT_ONCE})
+    f[op] = OPCODE_ONLY;
+  for (int op : {op::DATE, op::TIME, op::GET_KEY, op::COMMAND_LINE}) f[op] = RESULT_ONLY;
+  for (int op : {op::GETS, op::GETC, op::OBJECT, op::SQRT, op::LENGTH, op::ATOM, op::SEQUENCE, op::ARCTAN,
+                 op::LOG, op::SIN, op::COS, op::TAN, op::GETENV, op::INTEGER, op::GET_PIXEL, op::NEGATE})
+    f[op] = UNARY;
+  for (int op : {op::NOT, op::NOT_BITS, op::RAND, op::FLOOR, op::PEEK, op::PEEK4S, op::PEEK4U})
+    f[op] = UNARY_TYPED;
+  for (int op : {op::SUBTRACT, op::CONCAT, op::REPEAT, op::APPEND, op::OPEN, op::SPRINTF, op::PREPEND,
+                 op::COMPARE, op::FIND, op::MATCH, op::MACHINE_FUNC, op::C_FUNC, op::EQUAL, op::SYSTEM_EXEC,
+                 op::ADD, op::MULTIPLY, op::DIVIDE, op::POWER, op::CALL_FUNC})
+    f[op] = BINARY;
+  for (int op : {op::LT, op::GE, op::EQ, op::NE, op::LE, op::GT, op::AND, op::OR, op::OR_BITS, op::XOR_BITS,
+                 op::AND_BITS, op::REMAINDER, op::XOR})
+    f[op] = BINARY_TYPED;
+  for (int op : {op::CLOSE, op::ABORT, op::CALL, op::PROFILE}) f[op] = ONE_OPERAND;
+  for (int op : {op::PRINT, op::QUERY_PRINT, op::PUTS, op::POSITION, op::SYSTEM, op::MACHINE_PROC, op::POKE,
+                 op::PIXEL, op::C_PROC, op::POKE4, op::CALL_PROC})
+    f[op] = TWO_OPERANDS;
+  for (int op : {op::PRINTF, op::MEM_COPY, op::MEM_SET}) f[op] = THREE_OPERANDS;
   return f;
 }
 constexpr std::array<family, opcode_count> families = make_families();
@@ -81,7 +93,8 @@ void emit_plain(int op, family f) {
       emit_opword(op);
       emit_entry(a);
       emit_entry(b);
-      emit_result(integer_result(op) || (f == BINARY_TYPED && is_integer_operand(a) && is_integer_operand(b)));
+      emit_result(integer_result(op) ||
+                  (f == BINARY_TYPED && is_integer_operand(a) && is_integer_operand(b)));
       break;
     }
     case ONE_OPERAND:
@@ -131,8 +144,10 @@ bool strength_reduce(int op) {
   pop_operand();
   emit_opword(reduced);
   emit_entry(kept);
-  if (doubled) emit_entry(kept);
-  else emit_word(0);
+  if (doubled)
+    emit_entry(kept);
+  else
+    emit_word(0);
   emit_result(integer_result(reduced));
   prev_op = reduced;
   return true;
@@ -144,9 +159,12 @@ void emit_negate() {
     pop_operand();
     object v = a->value;
     symbol_entry* folded;
-    if (!is_integer(v)) folded = new_double_constant(-dbl_value(v));
-    else if (v == MININT) folded = new_double_constant(-static_cast<double>(MININT));
-    else folded = new_int_constant(-v);
+    if (!is_integer(v))
+      folded = new_double_constant(-dbl_value(v));
+    else if (v == MININT)
+      folded = new_double_constant(-static_cast<double>(MININT));
+    else
+      folded = new_int_constant(-v);
     push_result(folded);
     prev_op = op::NEGATE;
     return;
@@ -165,7 +183,8 @@ void emit_floor() {
   if (prev_op == op::HALVE) {
     patch_word(code_ptr - 4, jump_table[op::FLOOR_HALVE]);
     fresh_result = 1;
-    if (is_integer_operand(entry_at(code_ptr - 3)) && is_temporary(top_operand())) set_integer_kind(top_operand());
+    if (is_integer_operand(entry_at(code_ptr - 3)) && is_temporary(top_operand()))
+      set_integer_kind(top_operand());
     prev_op = op::FLOOR_HALVE;
     return;
   }
@@ -229,10 +248,12 @@ void emit_assignment() {
     if (is_integer_operand(v)) {
       il_word* opword = code_ptr - 4;
       int typed = -1;
-      if (prev_op == op::SUBS_READ) typed = op::SUBS_READ_INT;
-      else if (prev_op == op::ADD_ONE) typed = op::ADD_ONE_INT;
-      else if ((prev_op == op::ADD || prev_op == op::SUBTRACT) && is_integer_operand(entry_at(code_ptr - 3)) &&
-               is_integer_operand(entry_at(code_ptr - 2)))
+      if (prev_op == op::SUBS_READ)
+        typed = op::SUBS_READ_INT;
+      else if (prev_op == op::ADD_ONE)
+        typed = op::ADD_ONE_INT;
+      else if ((prev_op == op::ADD || prev_op == op::SUBTRACT) &&
+               is_integer_operand(entry_at(code_ptr - 3)) && is_integer_operand(entry_at(code_ptr - 2)))
         typed = prev_op == op::ADD ? op::ADD_INT : op::SUBTRACT_INT;
       if (typed >= 0) {
         patch_word(opword, jump_table[typed]);
@@ -287,14 +308,20 @@ void emit_type_check(int op) {
   if (prev_op == op::ASSIGN) {
     const symbol_entry* source = entry_at(code_ptr - 2);
     bool constant = source->mode == MODE_CONSTANT;
-    if (op == op::CHECK_INTEGER) skip = is_integer_operand(source);
-    else if (op == op::CHECK_SEQUENCE) skip = constant && is_sequence(source->value);
-    else skip = (constant && is_atom(source->value)) || is_integer_operand(source);
+    if (op == op::CHECK_INTEGER)
+      skip = is_integer_operand(source);
+    else if (op == op::CHECK_SEQUENCE)
+      skip = constant && is_sequence(source->value);
+    else
+      skip = (constant && is_atom(source->value)) || is_integer_operand(source);
   } else if (prev_op != -1) {
     uint8_t r = op_result_type[prev_op];
-    if (op == op::CHECK_INTEGER) skip = r == RESULT_INTEGER;
-    else if (op == op::CHECK_SEQUENCE) skip = r == RESULT_SEQUENCE;
-    else skip = r == RESULT_INTEGER || r == RESULT_ATOM;
+    if (op == op::CHECK_INTEGER)
+      skip = r == RESULT_INTEGER;
+    else if (op == op::CHECK_SEQUENCE)
+      skip = r == RESULT_SEQUENCE;
+    else
+      skip = r == RESULT_INTEGER || r == RESULT_ATOM;
   }
   if (!skip) {
     reserve_code(2);
@@ -393,7 +420,8 @@ void emit_op(int op) {
   if (families[op] != NOT_PLAIN) {
     if (op == op::NEGATE) return emit_negate();
     if (op == op::FLOOR) return emit_floor();
-    if ((op == op::ADD || op == op::MULTIPLY || op == op::DIVIDE || op == op::POWER) && strength_reduce(op)) return;
+    if ((op == op::ADD || op == op::MULTIPLY || op == op::DIVIDE || op == op::POWER) && strength_reduce(op))
+      return;
     return emit_plain(op, families[op]);
   }
   switch (op) {

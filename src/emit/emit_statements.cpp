@@ -123,9 +123,12 @@ void emit_subscript_store(int request) {
   symbol_entry* value = pop_operand();
   symbol_entry* sub = pop_operand();
   int op;
-  if (request == op::OPASSIGN_STORE) op = op::SUBS_STORE;  // the read has checked seq
-  else if (after_path || is_known_sequence_variable(seq)) op = is_integer_operand(value) ? op::SUBS_STORE_INT : op::SUBS_STORE;
-  else op = op::SUBS_STORE_CHK;
+  if (request == op::OPASSIGN_STORE)
+    op = op::SUBS_STORE;  // the read has checked seq
+  else if (after_path || is_known_sequence_variable(seq))
+    op = is_integer_operand(value) ? op::SUBS_STORE_INT : op::SUBS_STORE;
+  else
+    op = op::SUBS_STORE_CHK;
   emit_opword(op);
   emit_entry(seq);
   emit_entry(sub);

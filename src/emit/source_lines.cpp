@@ -27,7 +27,7 @@ constexpr size_t table_chunk_bytes = sizeof(il_word) + 4800;
 constexpr size_t new_table_limit = 4720;
 constexpr size_t continue_limit = 4800;
 
-il_word* table_chunks;   // newest chunk; its first word links to the one before
+il_word* table_chunks;    // newest chunk; its first word links to the one before
 line_entry* table_begin;  // first entry of the current table
 line_entry* table_end;    // next free entry of the current table
 int last_marked_line = -1;
@@ -118,8 +118,10 @@ il_word* start_block_line_table(bool continues_code) {
   int carried = continues_code && table_end != table_begin ? table_end[-1].line : -1;
   if (table_begin) terminate_line_table();
   char* p;
-  if (table_chunks && used_bytes(table_end) < new_table_limit) p = align_to_word(table_end);
-  else p = new_table_chunk();
+  if (table_chunks && used_bytes(table_end) < new_table_limit)
+    p = align_to_word(table_end);
+  else
+    p = new_table_chunk();
   line_entry* first = start_table_at(p);
   // Without this entry the code before the block's first statement mark would be
   // reported at the next statement's line.
@@ -131,7 +133,8 @@ void terminate_line_table() {
   if (!table_begin) return;
   if (table_end == table_begin || table_end[-1].offset != LINE_TABLE_END)
     *table_end++ = line_entry{static_cast<uint16_t>(current_line_number()), LINE_TABLE_END};
-  line_table_of(reinterpret_cast<il_word*>(table_begin))->count = static_cast<il_word>(table_end - table_begin);
+  line_table_of(reinterpret_cast<il_word*>(table_begin))->count =
+      static_cast<il_word>(table_end - table_begin);
 }
 
 void reset_last_marked_line() { last_marked_line = -1; }
@@ -143,8 +146,8 @@ void mark_statement(int trace_it) {
   }
   last_marked_line = current_line_index;
   if (used_bytes(table_end) >= continue_limit) start_table_at(new_table_chunk());
-  *table_end++ = line_entry{static_cast<uint16_t>(current_line_number()),
-                            static_cast<uint16_t>(code_ptr - cur_block)};
+  *table_end++ =
+      line_entry{static_cast<uint16_t>(current_line_number()), static_cast<uint16_t>(code_ptr - cur_block)};
   if (trace_it == 1 && (options.trace || options.profile)) {
     emit_op(op::TRACE_LINE);
     emit_word(static_cast<il_word>(current_line_index));
@@ -153,7 +156,7 @@ void mark_statement(int trace_it) {
 
 int line_of_pc(const il_word* pc, const symbol_entry* routine) {
   const il_word* block = block_of_pc(pc);
-  if (!block) return 0;
+  if (!block || !routine) return 0;
   auto off = static_cast<uintptr_t>(pc - block);
   int last = -1;
   int line = -1;

@@ -19,8 +19,7 @@ inline bool is_private_entry(const symbol_entry* e) { return e->scope <= SCOPE_P
 // argument naming an earlier parameter of r sees that parameter's new value. The
 // caller has made room: call_stack_top is below call_stack_limit.
 template <class Argument>
-[[gnu::always_inline]] inline il_word* enter_routine(symbol_entry* r, Argument arg,
-                                                     il_word* return_address) {
+[[gnu::always_inline]] inline il_word* enter_routine(symbol_entry* r, Argument arg, il_word* return_address) {
   il_word link = static_cast<il_word>(call_stack_top - call_stack);
   il_word* top = call_stack_top;
   int k = r->args;

@@ -24,7 +24,8 @@ class lister {
         line_ += "?" + std::to_string(*pc);
         ++pc;
       } else {
-        line_ += strcmp(opcode_handler_names[op], "NONE") != 0 && strcmp(opcode_handler_names[op], opcode_names[op]) != 0
+        line_ += strcmp(opcode_handler_names[op], "NONE") != 0 &&
+                         strcmp(opcode_handler_names[op], opcode_names[op]) != 0
                      ? opcode_handler_names[op]
                      : opcode_names[op];
         pc = operands(opcode_operands[op], pc + 1);

@@ -5,7 +5,11 @@
 //
 //   HANDLER(ADD) {
 //     object a = VAL(1), b = VAL(2);
-//     if (is_integer(a) && is_integer(b)) { STORE(3, make_number(int64_t{a} + b)); NEXT(4); }
+//     if (is_integer(a) && is_integer(b)) {
+//       int32_t r = a + b;
+//       STORE(3, r >= MININT && r <= MAXINT ? r : CALL(new_double(r)));
+//       NEXT(4);
+//     }
 //     STORE(3, CALL(binary_op(op::ADD, a, b)));
 //     NEXT(4);
 //   }
@@ -42,9 +46,7 @@
 #include "symbols/symbol.h"
 
 #define HANDLER(name) h_##name:
-#define NOT_BUILT(name) \
-  h_##name:             \
-  goto not_built;
+#define NOT_BUILT(name) h_##name : goto not_built;
 
 // Operand words, by index from the opcode word (1 is the first operand).
 #define WORD(i) (pc[i])
@@ -56,35 +58,52 @@
 
 // Convention 1: the new object is computed first, then the target's old object is
 // dropped, so a target may be the same cell as an input.
-#define STORE(i, value)             \
-  do {                              \
-    object store_new_ = (value);    \
-    object* store_cell_ = CELL(i);  \
+#define STORE(i, value)               \
+  do {                                \
+    object store_new_ = (value);      \
+    object* store_cell_ = CELL(i);    \
     object store_old_ = *store_cell_; \
-    *store_cell_ = store_new_;      \
-    deref_object(store_old_);       \
+    *store_cell_ = store_new_;        \
+    deref_object(store_old_);         \
+  } while (0)
+
+// A double result into target i. A target that alone holds a double gets the
+// new value in its block: no allocation and no release, which is most of the
+// cost of double arithmetic in loops.
+#define STORE_DOUBLE(i, number)                                \
+  do {                                                         \
+    double store_d_ = (number);                                \
+    object* store_cell_ = CELL(i);                             \
+    object store_old_ = *store_cell_;                          \
+    if (is_double(store_old_) && ref_count(store_old_) == 1) { \
+      dbl_of(store_old_)->value = store_d_;                    \
+    } else {                                                   \
+      current_pc = pc;                                         \
+      *store_cell_ = new_double(store_d_);                     \
+      deref_object(store_old_);                                \
+    }                                                          \
   } while (0)
 
 #define DISPATCH() goto* reinterpret_cast<void*>(*pc)
 // Continue with the instruction after this one, n words on (the opcode word counts).
-#define NEXT(n)   \
-  do {            \
-    pc += (n);    \
-    DISPATCH();   \
+#define NEXT(n) \
+  do {          \
+    pc += (n);  \
+    DISPATCH(); \
   } while (0)
 // Continue at the jump address held in operand word i.
-#define JUMP(i)           \
-  do {                    \
-    pc = TARGET_PC(i);    \
-    DISPATCH();           \
+#define JUMP(i)        \
+  do {                 \
+    pc = TARGET_PC(i); \
+    DISPATCH();        \
   } while (0)
 // Continue at the address the handler has put into pc.
 #define GOTO_PC() DISPATCH()
 
 #define SAVE_PC() (current_pc = pc)
 #define CALL(expr) (current_pc = pc, (expr))
-#define FAIL(...)                  \
-  do {                             \
-    current_pc = pc;               \
-    run_time_error(__VA_ARGS__);   \
+#define FAIL(...)                \
+  do {                           \
+    current_pc = pc;             \
+    run_time_error(__VA_ARGS__); \
   } while (0)

@@ -39,9 +39,8 @@ symbol_entry* running_top_level;
   run_time_error("internal error: the instruction %s is not built", op < 0 ? "?" : opcode_handler_names[op]);
 }
 
-[[noreturn, gnu::cold, gnu::noinline]] void report_no_instruction(il_word word) {
-  int op = opcode_of_word(word);
-  run_time_error("internal error: opcode %d is never emitted", op);
+[[noreturn, gnu::cold, gnu::noinline]] void report_no_instruction() {
+  run_time_error("internal error: an opcode that is never emitted was executed");
 }
 
 }  // namespace
@@ -71,14 +70,14 @@ void executor(il_word* start) {
   executing = 1;
   DISPATCH();
 
+#include "exec/handlers_builtins.inc"
 #include "exec/handlers_calls.inc"
 #include "exec/handlers_control.inc"
 #include "exec/handlers_subscript.inc"
-#include "exec/handlers_builtins.inc"
 
 h_NONE:
   current_pc = pc;
-  report_no_instruction(*pc);
+  report_no_instruction();
 
 not_built:
   current_pc = pc;

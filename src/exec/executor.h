@@ -25,10 +25,10 @@ extern il_word* current_pc;
 // current_pc below the frame of the routine it calls; that frame's return address
 // points at a LEAVE word.
 extern il_word* call_stack;
-extern il_word* call_stack_top;   // next free word
-extern int call_stack_size;       // capacity in words
-extern il_word* call_stack_end;   // capacity - 5 words: the last 5 are slack
-extern il_word* call_stack_limit; // call_stack_end - max_frame_words: a call at or above grows first
+extern il_word* call_stack_top;    // next free word
+extern int call_stack_size;        // capacity in words
+extern il_word* call_stack_end;    // capacity - 5 words: the last 5 are slack
+extern il_word* call_stack_limit;  // call_stack_end - max_frame_words: a call at or above grows first
 // The largest private count plus temporaries of any routine compiled so far.
 extern int max_frame_words;
 

@@ -3,7 +3,6 @@
 #include "diag/errors.h"
 #include "io/console.h"
 #include "io/console_internal.h"
-#include "ops/int_arg.h"
 #include "platform/terminal.h"
 
 namespace {

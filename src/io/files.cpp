@@ -8,7 +8,6 @@
 #include "core/values.h"
 #include "diag/errors.h"
 #include "io/console.h"
-#include "ops/int_arg.h"
 #include "platform/files.h"
 
 file_entry file_table[file_table_size] = {{stdin, FILE_READ}, {stdout, FILE_WRITE}, {stderr, FILE_WRITE}};

@@ -1,6 +1,5 @@
 // printf and sprintf: the format walk and the conversion of one specifier.
 #include <climits>
-#include <cmath>
 #include <string>
 
 #include "core/alloc.h"

@@ -180,7 +180,7 @@ void take_from_queue(size_t at, size_t n) {
 
 // How long the rest of an escape sequence may take before a lone Escape is meant.
 constexpr int escape_wait_ms = 50;
-constexpr int report_wait_ms = 300;
+constexpr int report_wait_ms = 1000;
 
 // Finds "ESC [ line ; column R" in the queue and takes it out.
 bool take_cursor_report(int* line, int* column) {

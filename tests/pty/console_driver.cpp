@@ -15,6 +15,7 @@
 #include "io/console.h"
 #include "io/files.h"
 #include "io/output.h"
+#include "io/render.h"
 #include "platform/heap.h"
 
 namespace {
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
   console_startup();
   for (int i = 1; i < argc; ++i) {
     const char* colon = strchr(argv[i], ':');
-    std::string name = colon ? std::string(argv[i], colon) : std::string(argv[i]);
+    std::string name = colon ? std::string(argv[i], static_cast<size_t>(colon - argv[i])) : std::string(argv[i]);
     run(name, colon ? colon + 1 : "");
   }
   console_restore();

@@ -63,18 +63,20 @@ TEST_F(emit_shapes, strength_reduction) {
     int op;
     const char* shape;
   } cases[] = {
-      {false, 1, op::ADD, "ADD_ONE x 0 t1"},     {true, 1, op::ADD, "ADD_ONE x 0 t1"},
+      {false, 1, op::ADD, "ADD_ONE x 0 t1"},       {true, 1, op::ADD, "ADD_ONE x 0 t1"},
       {false, 1, op::SUBTRACT, "SUBTRACT x 1 t1"}, {false, 2, op::MULTIPLY, "ADD x x t1"},
-      {true, 2, op::MULTIPLY, "ADD x x t1"},     {false, 2, op::DIVIDE, "HALVE x 0 t1"},
-      {true, 2, op::DIVIDE, "DIVIDE 2 x t1"},    {false, 2, op::POWER, "MULTIPLY x x t1"},
-      {true, 2, op::POWER, "POWER 2 x t1"},      {false, 3, op::MULTIPLY, "MULTIPLY x 3 t1"},
+      {true, 2, op::MULTIPLY, "ADD x x t1"},       {false, 2, op::DIVIDE, "HALVE x 0 t1"},
+      {true, 2, op::DIVIDE, "DIVIDE 2 x t1"},      {false, 2, op::POWER, "MULTIPLY x x t1"},
+      {true, 2, op::POWER, "POWER 2 x t1"},        {false, 3, op::MULTIPLY, "MULTIPLY x 3 t1"},
   };
   for (auto& t : cases) {
     SCOPED_TRACE(t.shape);
     il_word* start = code_ptr;
     symbol_entry* constant = new_int_constant(t.constant);
-    if (t.constant_first) binary(constant, x, t.op);
-    else binary(x, constant, t.op);
+    if (t.constant_first)
+      binary(constant, x, t.op);
+    else
+      binary(x, constant, t.op);
     EXPECT_EQ(listing(start), lines{t.shape});
     pop_operand();
   }
@@ -163,8 +165,8 @@ TEST_F(emit_shapes, conditions_fuse_with_the_comparison) {
   push(x);
   emit_op(op::IF);
   record_jump();
-  EXPECT_EQ(listing(), (lines{"IF_LT a b L?", "IF_GE_INT i j L?", "IF_NOT x L?", "IF 1 L?", "LT a b x",
-                              "IF x L?"}));
+  EXPECT_EQ(listing(),
+            (lines{"IF_LT a b L?", "IF_GE_INT i j L?", "IF_NOT x L?", "IF 1 L?", "LT a b x", "IF x L?"}));
 }
 
 TEST_F(emit_shapes, while_on_a_true_constant_has_no_test) {
@@ -317,8 +319,8 @@ TEST_F(emit_shapes, subscripted_stores_and_the_store_path) {
   emit_arg2 = 1;
   emit_op(op::SUBS_PATH);
   emit_op(op::SUBS_STORE);
-  EXPECT_EQ(listing(), (lines{"SUBS_STORE_INT s j 0", "SUBS_STORE_CHK x j a", "ASSIGN s t1", "SUBS_PATH s #1 i",
-                              "SUBS_STORE t2 j t1"}));
+  EXPECT_EQ(listing(), (lines{"SUBS_STORE_INT s j 0", "SUBS_STORE_CHK x j a", "ASSIGN s t1",
+                              "SUBS_PATH s #1 i", "SUBS_STORE t2 j t1"}));
 }
 
 TEST_F(emit_shapes, operator_assignment_reads_forward_to_their_store) {
@@ -344,7 +346,8 @@ TEST_F(emit_shapes, operator_assignment_reads_forward_to_their_store) {
   op_assign(tok::CONCAT_EQUALS);
   push(s);
   emit_op(op::SLICE_STORE);
-  EXPECT_EQ(listing(slice), (lines{"SLICE_READ_OPASSIGN s i j t1", "CONCAT t1 a t1", "SLICE_STORE s i j t1"}));
+  EXPECT_EQ(listing(slice),
+            (lines{"SLICE_READ_OPASSIGN s i j t1", "CONCAT t1 a t1", "SLICE_STORE s i j t1"}));
   EXPECT_EQ(slice[9], jump_table[op::SLICE_STORE]);
   EXPECT_EQ(operand_count(), 0);
 }

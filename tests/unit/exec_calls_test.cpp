@@ -1,10 +1,9 @@
 // Routine calls and returns: recursion, frames, the call stack, type checks, activations.
-#include "il_fixture.h"
-
 #include <cstdio>
 
 #include "core/runtime.h"
 #include "exec/call_frames.h"
+#include "il_fixture.h"
 
 namespace {
 
@@ -249,6 +248,17 @@ TEST_F(exec_calls, a_function_that_runs_off_its_end_is_an_error) {
         run_statement();
       },
       ::testing::ExitedWithCode(1), "attempt to exit a function without returning a value");
+}
+
+TEST_F(exec_calls, an_opcode_that_is_never_emitted_stops_the_run) {
+  for (int op : {74, 146, 149, 156, 158}) EXPECT_EQ(jump_table[op], jump_table[op::UNUSED_74]);
+  emit_opword(op::UNUSED_158);
+  EXPECT_EXIT(
+      {
+        quiet_exit();
+        run_statement();
+      },
+      ::testing::ExitedWithCode(1), "internal error: an opcode that is never emitted was executed");
 }
 
 // positive(p): return p   -- a user-defined type that passes what its argument allows

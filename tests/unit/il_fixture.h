@@ -61,8 +61,10 @@ class il_test : public ::testing::Test {
     symbol_entry* r = new_symbol(name, 0, SCOPE_GLOBAL, token, 0, 0, 0, nullptr, nullptr);
     r->args = static_cast<uint8_t>(params.size());
     int n = 0;
-    for (const char* p : params) new_symbol(p, n++, SCOPE_PRIVATE, tok::VARIABLE, 0, 0, 0, nullptr, object_type);
-    for (const char* p : privates) new_symbol(p, n++, SCOPE_PRIVATE, tok::VARIABLE, 0, 0, 0, nullptr, object_type);
+    for (const char* p : params)
+      new_symbol(p, n++, SCOPE_PRIVATE, tok::VARIABLE, 0, 0, 0, nullptr, object_type);
+    for (const char* p : privates)
+      new_symbol(p, n++, SCOPE_PRIVATE, tok::VARIABLE, 0, 0, 0, nullptr, object_type);
     return r;
   }
   static symbol_entry* parameter(symbol_entry* r, int i) {

@@ -163,7 +163,7 @@ TEST(ops_arith, library_errors_of_pow_and_fmod_reach_the_hook) {
   EXPECT_ERROR_EXIT(power_integers(10, 400), "math function overflow error");
   EXPECT_ERROR_EXIT(binary_op(op_power, value("0.5"), 2000), "math function underflow error");
   EXPECT_ERROR_EXIT(binary_op(op_remainder, value("1e400"), 2), "math function domain error");
-  // While compiling (constant folding) the message is the bare word.
+  // Before execution has started (while compiling) the message is the bare word.
   EXPECT_COMPILE_ERROR_EXIT(power_integers(10, 400), "overflow");
 }
 
