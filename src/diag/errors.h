@@ -1,4 +1,4 @@
-// Entry points for reporting errors; none of them returns.
+// Entry points for reporting errors, and the integer-argument check that raises them.
 #pragma once
 #include <cstdint>
 

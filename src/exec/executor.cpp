@@ -12,7 +12,7 @@
 #include "io/files.h"
 #include "io/render.h"
 #include "ops/arith.h"
-#include "ops/int_arg.h"
+#include "diag/errors.h"
 #include "ops/math.h"
 #include "ops/seqops.h"
 #include "source/tokens.h"

@@ -32,8 +32,11 @@ class Outcome:
         self.returncode, self.modes = returncode, modes
 
 
-def run(argv, keys=(), rows=25, cols=80, on_ready=None, cwd=None):
-    """Runs argv on a new terminal; each "ready" report sends the next entry of keys."""
+def run(argv, keys=(), rows=25, cols=80, on_ready=None, cwd=None, when_shown=None):
+    """Runs argv on a new terminal; each "ready" report sends the next entry of keys.
+
+    when_shown (text, keys) types keys once the screen shows text.
+    """
     master, slave = os.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
     report_read, report_write = os.pipe()
@@ -60,6 +63,9 @@ def run(argv, keys=(), rows=25, cols=80, on_ready=None, cwd=None):
                 for answer in screen.answers:
                     os.write(master, answer)
                 screen.answers.clear()
+                if when_shown and any(when_shown[0] in line for line in screen.lines()):
+                    os.write(master, when_shown[1])
+                    when_shown = None
             if report_read in ready:
                 data = os.read(report_read, 65536)
                 if not data:
@@ -212,6 +218,15 @@ def case_query_wraps_at_the_terminal_width():
         o = run([OVW, "wide.ovw"], rows=10, cols=40, cwd=work)
     expect(o.returncode, 0, "exit code")
     expect(o.screen.lines(), ["{1000,1000,1000,1000,1000,1000,", "1000,1000,1000,1000}", "ab      c"], "screen")
+
+
+def case_ovw_reads_console_lines():
+    with tempfile.TemporaryDirectory() as work:
+        with open(os.path.join(work, "ask.ovw"), "w") as f:
+            f.write('object k\nputs(1, "name? ")\nk = gets(0)\nputs(1, "\\n")\n? k\n')
+        o = run([OVW, "ask.ovw"], rows=10, cols=40, cwd=work, when_shown=("name?", b"jo\x7fx\r"))
+    expect(o.returncode, 0, "exit code")
+    expect(o.screen.lines(), ["name? jx", "{106,120,10}"], "screen")
 
 
 def main():
