@@ -223,7 +223,8 @@ def case_query_wraps_at_the_terminal_width():
 def case_ovw_reads_console_lines():
     with tempfile.TemporaryDirectory() as work:
         with open(os.path.join(work, "ask.ovw"), "w") as f:
-            f.write('object k\nputs(1, "name? ")\nk = gets(0)\nputs(1, "\\n")\n? k\n')
+            # get_key takes the keyboard before the prompt shows, so no key is typed ahead.
+            f.write('object k\nk = get_key()\nputs(1, "name? ")\nk = gets(0)\nputs(1, "\\n")\n? k\n')
         o = run([OVW, "ask.ovw"], rows=10, cols=40, cwd=work, when_shown=("name?", b"jo\x7fx\r"))
     expect(o.returncode, 0, "exit code")
     expect(o.screen.lines(), ["name? jx", "{106,120,10}"], "screen")
