@@ -112,7 +112,9 @@ void choose_main_file() {
   if (!strchr(last ? last : main_file_name, '.')) strcat(main_file_name, ".ovw");
   if (host_readable_file(main_file_name)) return;
   if (!has_separator(main_file_name) && search_path(main_file_name)) return;
-  fprintf(stderr, "Can't open %s\n", main_file_name);
+  char message[name_buffer_bytes + 16];
+  snprintf(message, sizeof message, "Can't open %s\n", main_file_name);
+  write_console(message);
   exit_program(1);
 }
 
