@@ -52,15 +52,21 @@ bool parse_flags(const std::string& collected, specifier& s) {
   return *p == '\0';
 }
 
-// The C format for one argument, with "*" for width and precision.
-std::string c_format(const specifier& s, const char* conversion, bool keep_precision) {
-  std::string f = "%";
-  if (s.left) f += '-';
-  if (s.plus) f += '+';
-  if (s.zero) f += '0';
-  if (s.width >= 0) f += '*';
-  if (keep_precision && s.precision >= 0) f += ".*";
-  return f + conversion;
+// The C format for one argument, with "*" for the width and the precision.
+struct c_format {
+  std::string text;
+  int width, precision;  // -1: none
+};
+
+c_format make_format(const specifier& s, const char* conversion, bool keep_precision) {
+  c_format f = {"%", s.width, keep_precision ? s.precision : -1};
+  if (s.left) f.text += '-';
+  if (s.plus) f.text += '+';
+  if (s.zero) f.text += '0';
+  if (f.width >= 0) f.text += '*';
+  if (f.precision >= 0) f.text += ".*";
+  f.text += conversion;
+  return f;
 }
 
 class formatter {
@@ -125,7 +131,7 @@ class formatter {
         break;
       case 'e': case 'f': case 'g': {
         const char conv[2] = {static_cast<char>(conversion), '\0'};
-        emit(c_format(s, conv, true), s, number_of(s, value));
+        emit(make_format(s, conv, true), s, number_of(s, value));
         break;
       }
       default:
@@ -148,7 +154,7 @@ class formatter {
     size_t length = is_atom(value) ? 1 : static_cast<size_t>(seq_of(value)->length);
     char* text = length < small_buffer ? fixed : static_cast<char*>(mem_alloc(length + 1));
     to_c_string(value, text);
-    emit(c_format(s, "s", true), s, text);
+    emit(make_format(s, "s", true), s, text);
     if (text != fixed) mem_free(text);
   }
 
@@ -158,41 +164,40 @@ class formatter {
     if (is_integer(value) || (d >= -2147483648.0 && d <= 2147483647.0)) {
       // A negative number shows its two's complement under %x and %o.
       int v = is_integer(value) ? value : static_cast<int>(d);
-      if (conversion == 'd') emit(c_format(s, conv, true), s, v);
-      else emit(c_format(s, conv, true), s, static_cast<unsigned>(v));
+      if (conversion == 'd') emit(make_format(s, conv, true), s, v);
+      else emit(make_format(s, conv, true), s, static_cast<unsigned>(v));
     } else if (conversion == 'd') {
       // Beyond 32 bits %d shows the whole number as fixed point, width kept.
-      emit(c_format(s, ".0f", false), s, d);
+      emit(make_format(s, ".0f", false), s, d);
     } else {
       if (!(d >= 0.0 && d <= 4294967295.0)) run_time_error("number is too big for %%x or %%o format");
-      emit(c_format(s, conv, true), s, static_cast<unsigned>(d));
+      emit(make_format(s, conv, true), s, static_cast<unsigned>(d));
     }
   }
 
-  // Formats one argument with format and writes the result whole, however wide.
+  // Formats one argument and writes the result whole, however wide.
   template <typename T>
-  void emit(const std::string& format, const specifier& s, T argument) {
+  void emit(const c_format& format, const specifier& s, T argument) {
     char fixed[small_buffer];
-    int n = call(fixed, sizeof fixed, format, s, argument);
+    int n = call(fixed, sizeof fixed, format, argument);
     if (n < 0) run_time_error("format specifier is too wide (%s)", s.shown.c_str());
     if (static_cast<size_t>(n) < sizeof fixed) {
       write_text(destination_, fixed, static_cast<size_t>(n));
       return;
     }
     char* big = static_cast<char*>(mem_alloc(static_cast<size_t>(n) + 1));
-    call(big, static_cast<size_t>(n) + 1, format, s, argument);
+    call(big, static_cast<size_t>(n) + 1, format, argument);
     write_text(destination_, big, static_cast<size_t>(n));
     mem_free(big);
   }
 
   template <typename T>
-  static int call(char* buffer, size_t size, const std::string& format, const specifier& s, T argument) {
-    bool width = s.width >= 0;
-    bool precision = format.find(".*") != std::string::npos;
-    const char* f = format.c_str();
-    if (width && precision) return snprintf(buffer, size, f, s.width, s.precision, argument);
-    if (width) return snprintf(buffer, size, f, s.width, argument);
-    if (precision) return snprintf(buffer, size, f, s.precision, argument);
+  static int call(char* buffer, size_t size, const c_format& format, T argument) {
+    const char* f = format.text.c_str();
+    if (format.width >= 0 && format.precision >= 0)
+      return snprintf(buffer, size, f, format.width, format.precision, argument);
+    if (format.width >= 0) return snprintf(buffer, size, f, format.width, argument);
+    if (format.precision >= 0) return snprintf(buffer, size, f, format.precision, argument);
     return snprintf(buffer, size, f, argument);
   }
 

@@ -211,13 +211,14 @@ def case_geometry_comes_from_the_terminal():
     expect(o.reports, ["{1,3,30,100,0,0,32,1}"], "display description")
 
 
-def case_query_wraps_at_the_terminal_width():
+def case_ovw_writes_through_the_console():
     with tempfile.TemporaryDirectory() as work:
         with open(os.path.join(work, "wide.ovw"), "w") as f:
-            f.write("? repeat(1000, 10)\nputs(1, \"ab\\tc\\n\")\n")
+            f.write("? repeat(1000, 10)\nputs(1, \"ab\\tc\\n\")\nputs(1, {72, 105, 0, 33})\n")
         o = run([OVW, "wide.ovw"], rows=10, cols=40, cwd=work)
     expect(o.returncode, 0, "exit code")
-    expect(o.screen.lines(), ["{1000,1000,1000,1000,1000,1000,", "1000,1000,1000,1000}", "ab      c"], "screen")
+    expect(o.screen.lines(), ["{1000,1000,1000,1000,1000,1000,", "1000,1000,1000,1000}", "ab      c", "Hi"],
+           "screen: ? wraps at 32, a tab, puts up to a 0 byte")
 
 
 def case_ovw_reads_console_lines():
@@ -228,6 +229,17 @@ def case_ovw_reads_console_lines():
         o = run([OVW, "ask.ovw"], rows=10, cols=40, cwd=work, when_shown=("name?", b"jo\x7fx\r"))
     expect(o.returncode, 0, "exit code")
     expect(o.screen.lines(), ["name? jx", "{106,120,10}"], "screen")
+    modes_restored(o)
+
+
+def case_ovw_waits_for_enter_after_an_error():
+    with tempfile.TemporaryDirectory() as work:
+        with open(os.path.join(work, "fail.ovw"), "w") as f:
+            f.write("object k\nk = get_key()\nposition(0, 1)\n")
+        o = run([OVW, "fail.ovw"], rows=10, cols=70, cwd=work, when_shown=("Press Enter", b"\r"))
+    expect(o.returncode, 1, "exit code")
+    expect("attempt to move cursor off the screen to line 0, column 1" in o.screen.lines(), True, "message")
+    modes_restored(o)
 
 
 def main():
