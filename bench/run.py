@@ -181,18 +181,37 @@ def describe_failure(run, expected, workdir):
     return run.status + (": " + " | ".join(detail[:3]) if detail else "")
 
 
-def measure(impl, cmd, expected, args, log):
-    """Median seconds and max KiB over the runs, or None and the reason for the failure."""
-    times, rss = [], []
+def measure(cmds, expected, args):
+    """Median seconds and max KiB of each implementation, and the reasons of those that failed.
+
+    The implementations take turns run by run, so a change in the machine's load over the
+    minutes of a benchmark falls on all of them alike. One failed run ends an implementation.
+    """
+    times = {impl: [] for impl in IMPLEMENTATIONS}
+    rss = {impl: [] for impl in IMPLEMENTATIONS}
+    failures = {}
     for _ in range(args.runs):
-        with tempfile.TemporaryDirectory(prefix="ovw-bench-") as workdir:
-            run = run_once(cmd, args.timeout, workdir)
-            if run.status != "ok" or run.stdout != expected:
-                return None, None, describe_failure(run, expected, workdir)
-        times.append(run.seconds)
-        rss.append(run.max_rss_kib)
-    log("  %-12s %8.3f s  %8.1f MiB" % (impl, statistics.median(times), max(rss) / 1024))
-    return statistics.median(times), max(rss), None
+        for impl in IMPLEMENTATIONS:
+            if impl in failures:
+                continue
+            with tempfile.TemporaryDirectory(prefix="ovw-bench-") as workdir:
+                run = run_once(cmds[impl], args.timeout, workdir)
+                if run.status != "ok" or run.stdout != expected:
+                    failures[impl] = describe_failure(run, expected, workdir)
+                    continue
+            times[impl].append(run.seconds)
+            rss[impl].append(run.max_rss_kib)
+    results = {}
+    for impl in IMPLEMENTATIONS:
+        if impl in failures:
+            results[impl] = (None, None)
+        else:
+            results[impl] = (statistics.median(times[impl]), max(rss[impl]))
+    return results, failures
+
+
+def log(text):
+    print(text, flush=True)
 
 
 def fmt_time(t):
@@ -283,9 +302,6 @@ def main():
     print("C           %s, -O2" % version([peers["gcc"], "--version"]))
     print()
 
-    def log(text):
-        print(text, flush=True)
-
     results, failures = {}, {}
     for name in names:
         log(name)
@@ -294,13 +310,14 @@ def main():
         if reference.status != "ok":
             sys.exit("bench: the C version of %s failed: %s" % (name, reference.status))
         expected = reference.stdout
-        results[name] = {}
+        results[name], failed = measure(cmds, expected, args)
         for impl in IMPLEMENTATIONS:
-            seconds, kib, failure = measure(impl, cmds[impl], expected, args, log)
-            if failure:
-                log("  %-12s %s" % (impl, ("ovw failed: " if impl == "ovw" else "") + failure))
-                failures[(name, impl)] = failure
-            results[name][impl] = (seconds, kib)
+            if impl in failed:
+                log("  %-12s %s" % (impl, ("ovw failed: " if impl == "ovw" else "") + failed[impl]))
+                failures[(name, impl)] = failed[impl]
+            else:
+                seconds, kib = results[name][impl]
+                log("  %-12s %8.3f s  %8.1f MiB" % (impl, seconds, kib / 1024))
     print_tables(names, results, failures, args.runs)
 
 

@@ -19,6 +19,8 @@ constexpr int chunk_words = 8000;
 constexpr int reserve_slack = 20;
 // A new block starts in the current chunk only when at least this much is left.
 constexpr int block_room = 100;
+// A chunk's link word and the header of the block that starts after it.
+constexpr int chunk_overhead = 1 + 4;
 
 il_word* code_chunks;  // newest chunk; its first word links to the one before
 
@@ -71,7 +73,10 @@ void reserve_code(int n) {
   emit_opword(op::NEXT_BLOCK);
   il_word* jump = code_ptr;
   emit_word(0);
-  start_block(new_chunk(std::max(n + reserve_slack, chunk_words)), true);
+  // The new chunk keeps the promise of the reservation, n words and the spare ones
+  // after its link and block header: a compound assignment after a long subscript
+  // path relies on the spare words to keep its read, operation and store together.
+  start_block(new_chunk(std::max(chunk_overhead + n + reserve_slack + 1, chunk_words)), true);
   patch_word(jump, reinterpret_cast<il_word>(cur_block));
   // No peephole may reach back across the change of block.
   prev_op = op::ELSE;

@@ -42,11 +42,13 @@ constexpr std::array<family, opcode_count> make_families() {
                  op::TRACE_GLOBALS, op::TRACE_END_VAR, op::CHECK_INIT_ONCE})
     f[op] = OPCODE_ONLY;
   for (int op : {op::DATE, op::TIME, op::GET_KEY, op::COMMAND_LINE}) f[op] = RESULT_ONLY;
+  // peek4s and peek4u read 32 bits: an integer address does not make the result fit an
+  // integer, so their results are typed like any other unary builtin's.
   for (int op : {op::GETS, op::GETC, op::OBJECT, op::SQRT, op::LENGTH, op::ATOM, op::SEQUENCE, op::ARCTAN,
-                 op::LOG, op::SIN, op::COS, op::TAN, op::GETENV, op::INTEGER, op::GET_PIXEL, op::NEGATE})
+                 op::LOG, op::SIN, op::COS, op::TAN, op::GETENV, op::INTEGER, op::GET_PIXEL, op::NEGATE,
+                 op::PEEK4S, op::PEEK4U})
     f[op] = UNARY;
-  for (int op : {op::NOT, op::NOT_BITS, op::RAND, op::FLOOR, op::PEEK, op::PEEK4S, op::PEEK4U})
-    f[op] = UNARY_TYPED;
+  for (int op : {op::NOT, op::NOT_BITS, op::RAND, op::FLOOR, op::PEEK}) f[op] = UNARY_TYPED;
   for (int op : {op::SUBTRACT, op::CONCAT, op::REPEAT, op::APPEND, op::OPEN, op::SPRINTF, op::PREPEND,
                  op::COMPARE, op::FIND, op::MATCH, op::MACHINE_FUNC, op::C_FUNC, op::EQUAL, op::SYSTEM_EXEC,
                  op::ADD, op::MULTIPLY, op::DIVIDE, op::POWER, op::CALL_FUNC})

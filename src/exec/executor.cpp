@@ -88,6 +88,8 @@ void run_top_level_code(symbol_entry* toplevel, il_word* start) {
   running_top_level = toplevel;
   call_stack[1] = 0;  // the bottom return address ends every walk of the frames
   call_stack_top = call_stack + 2;
+  // The end follows the capacity reached so far: put back at the first capacity, it
+  // would make every statement that recurses deeply grow the stack once more.
   call_stack_end = call_stack + call_stack_size - call_stack_slack;
   call_stack_limit = call_stack_end - max_frame_words;
   executor(start);

@@ -36,6 +36,8 @@ void parse_parameters() {
     }
     token name = get_token();
     if (!is_private_name(name.number)) compile_error("a parameter name is expected here");
+    // The parameter count is kept in a byte.
+    if (private_count == 255) compile_error("a routine may have at most 255 parameters");
     symbol_entry* p = declare_private(name.entry, t.entry, private_count);
     ++private_count;
     p->usage = USAGE_ASSIGNED;
@@ -123,6 +125,8 @@ void parse_routine(int kind, int global) {
 }
 
 symbol_entry* declare_private(symbol_entry* entry, symbol_entry* type, int position) {
+  // Frame positions are kept in the low half of the position word.
+  if (position > 0xFFFF) compile_error("a routine may have at most 65536 private variables");
   symbol_entry* p = entry;
   switch (entry->scope) {
     case SCOPE_LOOP_PRIVATE:

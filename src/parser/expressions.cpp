@@ -51,6 +51,19 @@ token expect(int t) {
   return got;
 }
 
+namespace {
+
+constexpr int max_nesting = 10000;
+int nesting;
+
+}  // namespace
+
+nesting_guard::nesting_guard() {
+  if (++nesting > max_nesting) compile_error("program is nested too deeply");
+}
+
+nesting_guard::~nesting_guard() { --nesting; }
+
 int sc_depth;
 int sc_used;
 int sc_last_op;
@@ -178,6 +191,7 @@ void parse_call_factor(token t) {
 }  // namespace
 
 void parse_expr() {
+  nesting_guard nested;
   int pending = 0;                  // tok::AND, tok::OR or tok::XOR waiting for its right operand
   il_word* pending_jump = nullptr;  // the jump word of the short-circuit it began
   il_word* last_jump = nullptr;

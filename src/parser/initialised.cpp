@@ -44,8 +44,9 @@ void check_initialised(symbol_entry* v, int emit) {
     emit_word(reinterpret_cast<il_word>(v));
   }
   // After a short-circuit jump of a condition the check may be skipped at run
-  // time, so the variable is not proved assigned there.
-  if (checked_count < checked_capacity && !(sc_depth > 0 && sc_used == 1)) {
+  // time, so the variable is not proved assigned there. sc_used alone tells:
+  // sc_depth is not above 0 inside the condition's argument lists and subscripts.
+  if (checked_count < checked_capacity && !sc_used) {
     checked_vars[checked_count++] = v;
     set_checked_level(v, block_level);
   }

@@ -13,6 +13,13 @@ void rebind_pushed_back(symbol_entry* e);
 // Reads a token that must be t; anything else is the syntax error naming both.
 token expect(int t);
 
+// Held by every parse_expr and parse_statements: beyond 10000 nested levels the
+// program is refused before the parser's recursion can exhaust the machine stack.
+struct nesting_guard {
+  nesting_guard();
+  ~nesting_guard();
+};
+
 // Expressions: each leaves exactly one operand on the operand stack.
 void parse_expr();
 void parse_unary();

@@ -51,6 +51,14 @@ void begin_condition() {
   parse_expr();
 }
 
+// sc_used is cleared again once the condition is compiled: it is then set exactly
+// while the code being compiled may be skipped by a short-circuit jump, also
+// inside the argument lists and subscripts of the condition.
+void end_condition() {
+  --sc_depth;
+  sc_used = 0;
+}
+
 // Compiles `cond then statements` of an if or elsif; returns the false exits.
 struct false_exits {
   il_word* j;
@@ -63,7 +71,7 @@ false_exits parse_if_branch() {
   false_exits exits{code_ptr, nullptr};
   record_jump();
   exits.k = finish_short_circuit();
-  --sc_depth;
+  end_condition();
   expect(tok::THEN);
   parse_statements();
   return exits;
@@ -83,6 +91,7 @@ bool is_assignment_operator(int t) { return t == tok::EQ || (t >= tok::PLUS_EQUA
 }  // namespace
 
 void parse_statements() {
+  nesting_guard nested;
   ++block_level;
   for (;;) {
     token t = get_token();
@@ -244,7 +253,12 @@ void parse_if() {
     record_jump();
     patch_false_exits(exits);
     mark_statement(1);
+    // An elsif condition runs only when the conditions before it were false:
+    // what its checks prove must be forgotten after the statement, like a branch.
+    ++block_level;
     exits = parse_if_branch();
+    --block_level;
+    forget_initialised();
     t = get_token();
   }
   if (t.number == tok::ELSE) {
@@ -269,7 +283,7 @@ void parse_while() {
   expect(tok::DO);
   while_true = 0;
   emit_op(op::WHILE);
-  --sc_depth;
+  end_condition();
   il_word* exit_jump = nullptr;
   if (!while_true) {
     exit_jump = code_ptr;

@@ -273,6 +273,51 @@ TEST_F(emit_shapes, type_checks_that_cannot_fail_are_left_out) {
                               "ASSIGN 5 n", "ASSIGN x n", "CHECK_ATOM n", "ASSIGN s x", "CHECK_SEQUENCE x"}));
 }
 
+// i = op(...) then the check of i: it is left out exactly when the result is known
+// to be an integer, from the opcode or from integer operands.
+TEST_F(emit_shapes, integer_results_of_builtins_and_operators) {
+  symbol_entry* n = variable("n", atom_type);
+  struct {
+    int op;
+    std::vector<symbol_entry*> operands;
+    const char* shape;
+    bool checked;
+  } cases[] = {
+      {op::NOT, {j}, "NOT j i", false},
+      {op::NOT, {n}, "NOT n i", true},
+      {op::NOT_BITS, {j}, "NOT_BITS j i", false},
+      {op::RAND, {j}, "RAND j i", false},
+      {op::FLOOR, {j}, "FLOOR j i", false},
+      {op::FLOOR, {n}, "FLOOR n i", true},
+      {op::PEEK, {j}, "PEEK j i", false},
+      // 32-bit reads: an integer address does not make an integer result
+      {op::PEEK4S, {j}, "PEEK4S j i", true},
+      {op::PEEK4U, {j}, "PEEK4U j i", true},
+      {op::LENGTH, {s}, "LENGTH s i", false},
+      {op::SQRT, {j}, "SQRT j i", true},
+      {op::GET_KEY, {}, "GET_KEY i", false},
+      {op::LT, {j, k}, "LT j k i", false},
+      {op::LT, {j, n}, "LT j n i", true},
+      {op::REMAINDER, {j, k}, "REMAINDER j k i", false},
+      {op::AND_BITS, {j, k}, "AND_BITS j k i", false},
+      {op::XOR, {j, n}, "XOR j n i", true},
+      {op::FIND, {n, s}, "FIND n s i", false},
+      {op::SUBTRACT, {n, k}, "SUBTRACT n k i", true},
+      {op::MULTIPLY, {j, k}, "MULTIPLY j k i", true},
+  };
+  for (auto& t : cases) {
+    SCOPED_TRACE(t.shape);
+    il_word* start = code_ptr;
+    for (symbol_entry* e : t.operands) push(e);
+    emit_op(t.op);
+    assign_to(i);
+    emit_with(op::CHECK_INTEGER, i);
+    lines expected{t.shape};
+    if (t.checked) expected.push_back("CHECK_INTEGER i");
+    EXPECT_EQ(listing(start), expected);
+  }
+}
+
 TEST_F(emit_shapes, integer_for_loop_and_general_for_loop) {
   symbol_entry* v = variable("v", object_type, SCOPE_LOOP_TOP);
   symbol_entry* n = variable("n", atom_type);
@@ -409,8 +454,37 @@ TEST_F(emit_shapes, no_change_of_chunk_falls_inside_an_operator_assignment) {
       il_word* read = code_ptr - (f.store_at + 1 + (f.slice ? 4 : 3));
       ASSERT_EQ(read[0], jump_table[f.read_op]);
       EXPECT_EQ(read[f.store_at], jump_table[f.store_op]);
-      if (f.path) EXPECT_EQ(read[-3 - 1], jump_table[op::SUBS_PATH]);
+      if (f.path) {
+        EXPECT_EQ(read[-3 - 1], jump_table[op::SUBS_PATH]);
+      }
     }
+  }
+}
+
+// A path whose reservation is larger than a standard chunk moves to a chunk of its own
+// size, which must still hold the read, the operation and the store after it.
+TEST_F(emit_shapes, a_long_subscript_path_keeps_its_compound_assignment_together) {
+  constexpr int m = 7960;
+  for (bool slice : {false, true}) {
+    SCOPED_TRACE(slice);
+    // s[i]...[i][i] &= a, or s[i]...[i][i..j] &= a, with m + 1 subscripts
+    for (int n = 0; n <= m; ++n) push(i);
+    if (slice) push(j);
+    push(a);
+    push(s);
+    emit_arg = m + 2 + slice;
+    emit_arg2 = m;
+    emit_op(op::SUBS_PATH);
+    emit_op(slice ? op::SLICE_READ_OPASSIGN : op::SUBS_READ_OPASSIGN);
+    op_assign(tok::CONCAT_EQUALS);
+    push(s);
+    emit_op(slice ? op::SLICE_STORE : op::OPASSIGN_STORE);
+    ASSERT_EQ(operand_count(), 0);
+    int read_words = slice ? 5 : 4;
+    il_word* read = code_ptr - (read_words + 4 + read_words);
+    ASSERT_EQ(read[0], jump_table[slice ? op::SLICE_READ_OPASSIGN : op::SUBS_READ_OPASSIGN]);
+    EXPECT_EQ(read[read_words + 4], jump_table[slice ? op::SLICE_STORE : op::SUBS_STORE]);
+    EXPECT_EQ(read[-(3 + m)], jump_table[op::SUBS_PATH]);
   }
 }
 

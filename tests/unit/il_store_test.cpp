@@ -50,10 +50,15 @@ TEST_F(code_store, a_change_of_chunk_stops_every_peephole) {
   EXPECT_EQ(listing(), lines{"FLOOR t1 t1"});
 }
 
-TEST_F(code_store, a_reservation_beyond_a_standard_chunk_gets_exactly_its_size) {
+// The chunk holds the reserved words and the spare ones after its link word and the
+// block header, so the reservation is kept once it has moved.
+TEST_F(code_store, a_reservation_beyond_a_standard_chunk_gets_a_chunk_that_keeps_it) {
   reserve_code(9000);
+  il_word* block = cur_block;
   il_word* chunk_start = cur_block - 5;  // the link word, then the four header words
-  EXPECT_EQ(code_end - chunk_start, 9020);
+  EXPECT_EQ(code_end - chunk_start, 5 + 9000 + 20 + 1);
+  reserve_code(9000);
+  EXPECT_EQ(cur_block, block);
   for (int n = 0; n < 9000; ++n) emit_word(0);
   reserve_code(100);
   EXPECT_EQ(code_end - (cur_block - 5), 8000);
