@@ -11,6 +11,7 @@
 #include "io/console.h"
 #include "io/files.h"
 #include "io/render.h"
+#include "machine/machine.h"
 #include "ops/arith.h"
 #include "diag/errors.h"
 #include "ops/math.h"

@@ -53,7 +53,9 @@ token expect(int t) {
 
 namespace {
 
-constexpr int max_nesting = 10000;
+// About 1 KB of machine stack per level in the sanitizer build: 5000 levels stay well inside
+// the usual 8 MB stack, and no written program comes near them.
+constexpr int max_nesting = 5000;
 int nesting;
 
 }  // namespace

@@ -13,7 +13,7 @@ void rebind_pushed_back(symbol_entry* e);
 // Reads a token that must be t; anything else is the syntax error naming both.
 token expect(int t);
 
-// Held by every parse_expr and parse_statements: beyond 10000 nested levels the
+// Held by every parse_expr and parse_statements: beyond 5000 nested levels the
 // program is refused before the parser's recursion can exhaust the machine stack.
 struct nesting_guard {
   nesting_guard();

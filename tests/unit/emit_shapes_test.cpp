@@ -247,6 +247,41 @@ TEST_F(emit_shapes, calls_of_procedures_and_builtin_shapes) {
   EXPECT_EQ(listing(), (lines{"CALL_ROUTINE show x", "LENGTH x t1", "TRACE 1"}));
 }
 
+// Inside a function f of file 3: the instructions that name the routine being
+// compiled, a slice, and the result of a type call that TYPE_CHECK consumes.
+TEST_F(emit_shapes, routine_words_slices_and_type_checks) {
+  symbol_entry* f = routine("f", tok::FUNC, {});
+  symbol_entry* t = routine("t", tok::TYPE, {"v"});
+  current_routine = f;
+  current_file = 3;
+  push(new_string_constant("g", 1));
+  emit_op(op::ROUTINE_ID);
+  EXPECT_TRUE(is_integer_operand(top_operand()));
+  assign_to(i);
+  emit_with(op::CHECK_INTEGER, i);
+  push(s);
+  push(i);
+  push(j);
+  emit_op(op::SLICE_READ);
+  assign_to(x);
+  emit_with(op::CHECK_SEQUENCE, x);
+  push(x);
+  emit_with(op::CALL_ROUTINE, t);
+  EXPECT_EQ(fresh_result, 1);
+  emit_op(op::TYPE_CHECK);
+  EXPECT_EQ(operand_count(), 0);
+  EXPECT_EQ(fresh_result, 0);
+  push(x);
+  emit_op(op::OR_SHORT);
+  record_jump();
+  push(a);
+  emit_op(op::OR_TRUTH);
+  emit_op(op::RETURN_FUNC);
+  emit_op(op::RETURN_PROC);
+  EXPECT_EQ(listing(), (lines{"ROUTINE_ID f \"g\" 3 i", "SLICE_READ s i j x", "CALL_ROUTINE t x t1", "TYPE_CHECK",
+                              "OR_SHORT x t1 L?", "TRUTH a t1", "RETURN_FUNC f t1", "RETURN_PROC f"}));
+}
+
 TEST_F(emit_shapes, type_checks_that_cannot_fail_are_left_out) {
   symbol_entry* f = routine("f", tok::FUNC, {});
   symbol_entry* n = variable("n", atom_type);

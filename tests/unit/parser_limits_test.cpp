@@ -57,17 +57,15 @@ std::string routine_with_nested_whiles(int n) {
 TEST_F(parser_limits, frame_positions_fit_their_sixteen_bits) {
   compile_routines(routine_with_privates(65536));
   restart();
-  init_parser();
   expect_compile_error([&] { compile_routines(routine_with_privates(65537)); },
                        "a routine may have at most 65536 private variables");
 }
 
-TEST_F(parser_limits, statements_nest_at_most_ten_thousand_levels_with_their_expressions) {
-  // The routine body, 9998 loops and the innermost condition make 10000 levels.
-  compile_routines(routine_with_nested_whiles(9998));
+TEST_F(parser_limits, statements_nest_at_most_five_thousand_levels_with_their_expressions) {
+  // The routine body and the bodies of 4999 loops make 5000 levels.
+  compile_routines(routine_with_nested_whiles(4999));
   restart();
-  init_parser();
-  expect_compile_error([&] { compile_routines(routine_with_nested_whiles(9999)); },
+  expect_compile_error([&] { compile_routines(routine_with_nested_whiles(5000)); },
                        "program is nested too deeply");
 }
 
