@@ -1,5 +1,6 @@
 // Creation, reference counting and release of values; spare-capacity growth.
 #pragma once
+#include "core/alloc.h"
 #include "core/object.h"
 
 seq_block* new_sequence(int n);            // n slots left for the caller to fill
@@ -13,8 +14,12 @@ seq_block* copy_sequence(object s);        // private copy; drops one reference 
 inline void ref_object(object x) {
   if (is_heap_ref(x)) ++ref_count(x);
 }
+// A dead double goes straight back to its cache; only sequences need the walk.
 inline void deref_object(object x) {
-  if (is_heap_ref(x) && --ref_count(x) == 0) release_object(x);
+  if (is_heap_ref(x) && --ref_count(x) == 0) {
+    if (is_double(x)) free_double_block(dbl_of(x));
+    else release_object(x);
+  }
 }
 
 // For a whole double within the integer range, the integer; otherwise x itself.

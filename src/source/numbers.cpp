@@ -72,7 +72,10 @@ token scan_decimal_number(char* p) {
   if (*p == '.' && p[1] != '.') {
     fraction = true;
     ++p;
-    if (!is_digit(*p)) number_error(p + 1, "fractional part of number is missing");
+    // A leading period needs no digit after it here: "." and ".e5" reach the
+    // conversion, which finds no digit in the mantissa.
+    if (!began_with_period && !is_digit(*p))
+      number_error(p + 1, "fractional part of number is missing");
     while (is_digit(*p)) ++p;
     if (began_with_period && *p == '.' && p[1] != '.')
       number_error(p + 1, "only one decimal point allowed");
