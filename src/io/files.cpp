@@ -149,6 +149,10 @@ object open_file(object name, object mode) {
   }
   FILE* f = fopen(path, chosen->stream_mode);
   if (!f) return -1;
+  if (stream_is_directory(f)) {
+    fclose(f);
+    return -1;
+  }
   file_table[slot] = {f, chosen->bits};
   return slot;
 }

@@ -15,11 +15,10 @@ constexpr int key_ctrl_z = 26;
 // edited line never wraps on an 80-column screen (nor on a narrower one).
 constexpr int last_input_column = 78;
 
-// Brings the screen up to date before the program waits for the user.
-void show_output() {
-  flush_pending_line();
-  terminal_flush();
-}
+// Brings the screen up to date before the program waits for the user. A line
+// still held here was left so by a run-time error inside printf (a crash routine
+// is asking); echo must reach the screen as it is typed, so the hold ends.
+void show_output() { release_console_line(); }
 
 // A line of standard input when it is no terminal: the bytes up to "\n", the rest
 // of an overlong line dropped.

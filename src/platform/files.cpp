@@ -1,6 +1,7 @@
 // Host calls on buffered streams.
 #include "platform/files.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 int64_t stream_read_line(FILE* f, char** buffer, size_t* capacity) {
@@ -13,3 +14,8 @@ int64_t stream_tell(FILE* f) { return ftello(f); }
 int stream_seek(FILE* f, int64_t position) { return fseeko(f, static_cast<off_t>(position), SEEK_SET); }
 
 int stream_seek_end(FILE* f) { return fseeko(f, 0, SEEK_END); }
+
+bool stream_is_directory(FILE* f) {
+  struct stat st;
+  return fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode);
+}

@@ -16,5 +16,9 @@ int64_t stream_tell(FILE* f);
 int stream_seek(FILE* f, int64_t position);
 int stream_seek_end(FILE* f);
 
+// True when the open stream is a directory: the host lets one be opened for
+// reading, which a program would take for a file that exists.
+bool stream_is_directory(FILE* f);
+
 // The console device: the controlling terminal.
 constexpr const char* console_device_path = "/dev/tty";

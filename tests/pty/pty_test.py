@@ -232,6 +232,21 @@ def case_ovw_reads_console_lines():
     modes_restored(o)
 
 
+def case_ovw_crash_routine_reads_a_line_after_an_error_inside_printf():
+    # The error cuts printf short while it holds the console line; the crash routine's
+    # prompt and echo must still reach the screen as typed.
+    with tempfile.TemporaryDirectory() as work:
+        with open(os.path.join(work, "ask.ovw"), "w") as f:
+            f.write('procedure crash()\n  object k\n  puts(1, "name? ")\n  k = gets(0)\n  puts(1, "\\n")\n'
+                    '  print(1, k)\n  puts(1, "\\n")\nend procedure\nmachine_proc(65, routine_id("crash"))\n'
+                    'object k\nk = get_key()\nprintf(1, "%q", 1)\n')
+        # The second Enter answers "Press Enter...".
+        o = run([OVW, "ask.ovw"], rows=10, cols=40, cwd=work, when_shown=("name?", b"jo\x7fx\r\r"))
+    expect(o.returncode, 1, "exit code")
+    expect(o.screen.lines()[:2], ["name? jx", "{106,120,10}"], "screen")
+    modes_restored(o)
+
+
 def case_ovw_waits_for_enter_after_an_error():
     with tempfile.TemporaryDirectory() as work:
         with open(os.path.join(work, "fail.ovw"), "w") as f:
