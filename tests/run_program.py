@@ -10,7 +10,8 @@ Beside CASE.ovw:
   CASE.args    extra command-line words after the file name, one per line
   CASE.argv    the whole argument list instead (the file is still copied), one per line
   CASE.in      standard input (absent: /dev/null)
-  CASE.env     extra environment variables, NAME=VALUE per line ({work} is the working directory)
+  CASE.env     extra environment variables, NAME=VALUE per line ({work} is the working directory,
+               {build} the folder of the ovw executable)
   CASE.files/  folder copied into the case's working directory
 The case runs in a fresh temporary directory.
 """
@@ -52,7 +53,7 @@ def main():
         for line in read(stem + ".env", b"").decode().splitlines():
             if "=" in line:
                 name, value = line.split("=", 1)
-                env[name] = value.replace("{work}", work)
+                env[name] = value.replace("{work}", work).replace("{build}", os.path.dirname(ovw))
         if os.path.isdir(stem + ".files"):
             shutil.copytree(stem + ".files", work, dirs_exist_ok=True)
         shutil.copy(case, os.path.join(work, os.path.basename(case)))

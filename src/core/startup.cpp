@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cinterface/cinterface.h"
 #include "core/alloc.h"
 #include "core/runtime.h"
 #include "diag/warnings.h"
@@ -171,6 +172,7 @@ void exit_program(int code) {
     read_console_line(line, sizeof line);
   }
   console_restore();
+  unload_libraries();
   host_exit(code);
 }
 

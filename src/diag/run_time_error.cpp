@@ -5,6 +5,7 @@
 
 #include "core/runtime.h"
 #include "diag/compile_error.h"
+#include "diag/crash_routine.h"
 #include "diag/errors.h"
 #include "diag/traceback.h"
 #include "diag/warnings.h"
@@ -23,6 +24,9 @@ bool report_started;
 [[noreturn]] void report(const char* message, const symbol_entry* variable) {
   shutting_down = true;
   if (report_started) exit_program(1);
+  // Before the report begins, so that an error inside the crash routine gets a
+  // report of its own (the routine does not run twice).
+  call_crash_routine();
   report_started = true;
   bool screen = custom_crash_message == nullptr;
   if (!screen) {

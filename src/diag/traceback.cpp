@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/runtime.h"
+#include "diag/crash_routine.h"
 #include "diag/errors.h"
 #include "emit/emit.h"
 #include "exec/call_frames.h"
@@ -165,7 +166,9 @@ void walk_callers(const symbol_entry* innermost) {
   int callers = 0;
   for (;;) {
     auto* return_address = reinterpret_cast<const il_word*>(top[-1]);
-    if (!return_address) break;
+    // The crash routine's frame also returns to a LEAVE word, but it is no call-back:
+    // no interrupted pc lies below it, and it has no caller to report.
+    if (!return_address || is_crash_launcher_return(return_address)) break;
     const il_word* frame = call_stack + top[-2];
     if (callers < max_reported_callers) restore_saved_values(reported, frame, top - 2);
     top = frame;

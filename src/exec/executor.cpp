@@ -3,8 +3,10 @@
 
 #include <cmath>
 
+#include "cinterface/cinterface.h"
 #include "core/alloc.h"
 #include "core/runtime.h"
+#include "diag/crash_routine.h"
 #include "exec/call_frames.h"
 #include "exec/dispatch.h"
 #include "exec/routine_ids.h"
@@ -14,6 +16,7 @@
 #include "io/files.h"
 #include "io/render.h"
 #include "machine/machine.h"
+#include "machine/memory.h"
 #include "ops/arith.h"
 #include "diag/errors.h"
 #include "ops/math.h"
@@ -54,7 +57,7 @@ int opcode_of_word(il_word w) {
   return -1;
 }
 
-void executor(il_word* start) {
+[[gnu::optimize("no-gcse")]] void executor(il_word* start) {
   static void* const handlers[opcode_count] = {
 #define OVW_HANDLER_ADDRESS(number, name, operands, result, handler, flags) &&h_##handler,
       OVW_OPCODES(OVW_HANDLER_ADDRESS)
@@ -109,6 +112,7 @@ il_word* grow_call_stack() {
 
 void init_executor() {
   executor(nullptr);
+  install_machine_exception_handler();
   call_stack_size = initial_call_stack_words;
   call_stack = static_cast<il_word*>(mem_alloc(sizeof(il_word) * call_stack_size));
   call_stack[1] = 0;

@@ -25,12 +25,12 @@ void trim_dir_name(std::string* name) {
   name->resize(n);
 }
 
-// Attribute letters in their fixed order; this host knows read-only, hidden and
-// directory. "." and ".." are the folder itself and its parent, not hidden items.
+// Attribute letters in their fixed order; this host knows read-only, hidden (a
+// name that starts with '.', "." and ".." too) and directory.
 std::string attribute_letters(const directory_item& item) {
   std::string letters;
   if (item.read_only) letters += 'r';
-  if (item.name[0] == '.' && item.name != "." && item.name != "..") letters += 'h';
+  if (item.name[0] == '.') letters += 'h';
   if (item.is_directory) letters += 'd';
   return letters;
 }

@@ -22,10 +22,6 @@ using service_function = object (*)(object);
   run_time_error("machine_proc/func(%lld,...) not supported", static_cast<long long>(code));
 }
 
-[[noreturn, gnu::cold, gnu::noinline]] void report_unavailable(const char* name, int code) {
-  run_time_error("%s (machine service %d) is not available in this build", name, code);
-}
-
 // Adapts a service to the table's one signature; services that ignore their
 // argument are declared without it.
 template <auto function>
@@ -38,19 +34,17 @@ object serve(object argument) {
 
 #define OVW_SERVICE_ENTRY(code, name, function) serve<function>,
 #define OVW_UNSUPPORTED_ENTRY(code, name, feature) [](object) -> object { not_supported(feature); },
-#define OVW_UNAVAILABLE_ENTRY(code, name) [](object) -> object { report_unavailable(#name, code); },
 #define OVW_NO_SERVICE_ENTRY(code) [](object) -> object { report_unknown_code(code); },
 constexpr service_function service_table[] = {
-    OVW_MACHINE_SERVICES(OVW_SERVICE_ENTRY, OVW_UNSUPPORTED_ENTRY, OVW_UNAVAILABLE_ENTRY, OVW_NO_SERVICE_ENTRY)};
+    OVW_MACHINE_SERVICES(OVW_SERVICE_ENTRY, OVW_UNSUPPORTED_ENTRY, OVW_NO_SERVICE_ENTRY)};
 #undef OVW_SERVICE_ENTRY
 #undef OVW_UNSUPPORTED_ENTRY
-#undef OVW_UNAVAILABLE_ENTRY
 #undef OVW_NO_SERVICE_ENTRY
 
 #define OVW_CODE_OF_ROW(code, ...) code,
 #define OVW_CODE_OF_EMPTY_ROW(code) code,
 constexpr int row_codes[] = {
-    OVW_MACHINE_SERVICES(OVW_CODE_OF_ROW, OVW_CODE_OF_ROW, OVW_CODE_OF_ROW, OVW_CODE_OF_EMPTY_ROW)};
+    OVW_MACHINE_SERVICES(OVW_CODE_OF_ROW, OVW_CODE_OF_ROW, OVW_CODE_OF_EMPTY_ROW)};
 #undef OVW_CODE_OF_ROW
 #undef OVW_CODE_OF_EMPTY_ROW
 
@@ -96,7 +90,7 @@ char* chosen_error_file_name;
 #define OVW_NAME_OF_ROW(code, name, ...) #name,
 #define OVW_NAME_OF_EMPTY_ROW(code) "",
 const char* const machine_service_names[last_service_code + 1] = {
-    OVW_MACHINE_SERVICES(OVW_NAME_OF_ROW, OVW_NAME_OF_ROW, OVW_NAME_OF_ROW, OVW_NAME_OF_EMPTY_ROW)};
+    OVW_MACHINE_SERVICES(OVW_NAME_OF_ROW, OVW_NAME_OF_ROW, OVW_NAME_OF_EMPTY_ROW)};
 #undef OVW_NAME_OF_ROW
 #undef OVW_NAME_OF_EMPTY_ROW
 
@@ -120,7 +114,9 @@ object set_crash_text(object text) {
   char* message = lasting_text(text, "argument to set_crash_text() must be a sequence");
   free(const_cast<char*>(custom_crash_message));
   custom_crash_message = nullptr;
-  if (*message)
+  // Only the empty sequence removes the message: one whose text ends at a leading
+  // 0 element is an empty message, which still takes the report's place.
+  if (seq_of(text)->length > 0)
     custom_crash_message = message;
   else
     free(message);

@@ -1,19 +1,20 @@
 // The machine-service codes 0..70: the one table of what each code does, and the services it names.
 #pragma once
+#include "cinterface/cinterface.h"
 #include "core/object.h"
+#include "diag/crash_routine.h"
 #include "io/console.h"
 #include "io/files.h"
+#include "machine/memory.h"
 #include "ops/math.h"
+#include "symbols/variable_ids.h"
 
 // One row per code, in order of code; every code from 0 to last_service_code has a row.
 //   SERVICE(code, name, function)     served by function, of type object(object), or
 //                                     object() for the services that ignore their argument
 //   UNSUPPORTED(code, name, feature)  "%s is not supported in Orvane for %s" with feature
-//   UNAVAILABLE(code, name)           belongs to a subsystem that this build lacks: memory
-//                                     access, the C interface, call-backs, the crash
-//                                     routine, variables by id
 //   NO_SERVICE(code)                  "machine_proc/func(%d,...) not supported"
-#define OVW_MACHINE_SERVICES(SERVICE, UNSUPPORTED, UNAVAILABLE, NO_SERVICE) \
+#define OVW_MACHINE_SERVICES(SERVICE, UNSUPPORTED, NO_SERVICE)              \
   SERVICE(0, signature, machine_signature)                                   \
   SERVICE(1, no_operation, no_operation)                                     \
   UNSUPPORTED(2, draw_line, "draw_line()")                                   \
@@ -30,8 +31,8 @@
   SERVICE(13, display_description, display_description)                      \
   SERVICE(14, poll_event, poll_event)                                        \
   SERVICE(15, no_operation, console_no_operation)                            \
-  UNAVAILABLE(16, allocate)                                                  \
-  UNAVAILABLE(17, free)                                                      \
+  SERVICE(16, allocate, allocate_memory)                                     \
+  SERVICE(17, free, free_memory)                                             \
   UNSUPPORTED(18, ellipse, "ellipse()")                                      \
   SERVICE(19, seek, seek)                                                    \
   SERVICE(20, where, where)                                                  \
@@ -58,19 +59,19 @@
   NO_SERVICE(41)                                                             \
   SERVICE(42, set_break_mode, set_break_mode)                                \
   SERVICE(43, take_break_count, take_break_count)                            \
-  UNAVAILABLE(44, mem_copy)                                                  \
-  UNAVAILABLE(45, mem_set)                                                   \
-  UNAVAILABLE(46, encode_double)                                             \
-  UNAVAILABLE(47, decode_double)                                             \
-  UNAVAILABLE(48, encode_float)                                              \
-  UNAVAILABLE(49, decode_float)                                              \
-  UNAVAILABLE(50, open_dll)                                                  \
-  UNAVAILABLE(51, define_c_routine)                                          \
-  UNAVAILABLE(52, call_back)                                                 \
+  SERVICE(44, mem_copy, mem_copy_service)                                    \
+  SERVICE(45, mem_set, mem_set_service)                                      \
+  SERVICE(46, encode_double, encode_double)                                  \
+  SERVICE(47, decode_double, decode_double)                                  \
+  SERVICE(48, encode_float, encode_float)                                    \
+  SERVICE(49, decode_float, decode_float)                                    \
+  SERVICE(50, open_dll, open_dll)                                            \
+  SERVICE(51, define_c_routine, define_c_routine)                            \
+  SERVICE(52, call_back, call_back)                                          \
   SERVICE(53, platform_number, platform_number)                              \
   SERVICE(54, release_console, release_console)                              \
   SERVICE(55, instance_handle, instance_handle)                              \
-  UNAVAILABLE(56, c_variable_address)                                        \
+  SERVICE(56, c_variable_address, c_variable_address)                        \
   SERVICE(57, set_error_file, set_error_file)                                \
   SERVICE(58, read_screen_cell, read_screen_cell)                            \
   SERVICE(59, put_screen_char, put_screen_char)                              \
@@ -79,12 +80,12 @@
   SERVICE(62, unlock_file, unlock_file)                                      \
   SERVICE(63, change_directory, change_directory)                            \
   SERVICE(64, sleep_seconds, sleep_seconds)                                  \
-  UNAVAILABLE(65, crash_routine)                                             \
-  UNAVAILABLE(66, variable_id)                                               \
-  UNAVAILABLE(67, read_variable)                                             \
-  UNAVAILABLE(68, write_variable)                                            \
-  UNAVAILABLE(69, list_variables)                                            \
-  UNAVAILABLE(70, define_variable)
+  SERVICE(65, crash_routine, crash_routine)                                  \
+  SERVICE(66, variable_id, variable_id)                                      \
+  SERVICE(67, read_variable, read_variable)                                  \
+  SERVICE(68, write_variable, write_variable)                                \
+  SERVICE(69, list_variables, list_variables)                                \
+  SERVICE(70, define_variable, define_variable)
 
 constexpr int last_service_code = 70;
 

@@ -65,23 +65,6 @@ TEST(machine_dispatch, graphics_and_dos_services_are_not_supported_whatever_the_
   }
 }
 
-TEST(machine_dispatch, services_of_subsystems_this_build_lacks_say_so_by_name_and_code) {
-  struct {
-    int code;
-    const char* name;
-  } rows[] = {{16, "allocate"},       {17, "free"},          {44, "mem_copy"},       {45, "mem_set"},
-              {46, "encode_double"},  {47, "decode_double"}, {48, "encode_float"},   {49, "decode_float"},
-              {50, "open_dll"},       {51, "define_c_routine"}, {52, "call_back"},   {56, "c_variable_address"},
-              {65, "crash_routine"},  {66, "variable_id"},   {67, "read_variable"},  {68, "write_variable"},
-              {69, "list_variables"}, {70, "define_variable"}};
-  for (auto row : rows) {
-    EXPECT_STREQ(machine_service_names[row.code], row.name);
-    std::string message =
-        std::string(row.name) + " (machine service " + std::to_string(row.code) + ") is not available in this build";
-    EXPECT_ERROR_EXIT(machine_service(row.code, 0), message.c_str()) << row.code;
-  }
-}
-
 TEST(machine_dispatch, the_names_follow_the_codes) {
   EXPECT_STREQ(machine_service_names[0], "signature");
   EXPECT_STREQ(machine_service_names[22], "dir");
@@ -134,6 +117,10 @@ TEST(machine_dispatch, the_crash_text_is_set_replaced_and_removed) {
   EXPECT_EQ(machine_service(37, text), 1);
   EXPECT_STREQ(custom_crash_message, "hi");
   deref_object(text);
+  // A text that ends at once is still a message: an empty one, not none.
+  EXPECT_EQ(service("37", "{0, 65}"), "1");
+  ASSERT_NE(custom_crash_message, nullptr);
+  EXPECT_STREQ(custom_crash_message, "");
   EXPECT_EQ(service("37", "{}"), "1");
   EXPECT_EQ(custom_crash_message, nullptr);
   EXPECT_ERROR_EXIT(service("37", "65"), "argument to set_crash_text() must be a sequence");

@@ -1,0 +1,81 @@
+// Call-backs: entry points that foreign code calls to run a function or type of the program.
+#include "cinterface/cinterface.h"
+#include "core/runtime.h"
+#include "core/values.h"
+#include "diag/errors.h"
+#include "exec/executor.h"
+#include "exec/opcodes.h"
+#include "exec/routine_ids.h"
+#include "machine/memory.h"
+#include "platform/ffi_call.h"
+#include "source/tokens.h"
+#include "symbols/symbol.h"
+
+namespace {
+
+// The cells that the call-back program passes to the routine, shared by every
+// call-back: the routine's parameters receive their own references at the call,
+// so a nested call-back may overwrite them. They hold NO_VALUE until first used.
+struct call_back_cells {
+  object arguments[max_entry_words];
+  object result;
+  call_back_cells() {
+    for (object& a : arguments) a = NO_VALUE;
+    result = NO_VALUE;
+  }
+};
+call_back_cells cells;
+
+// The program a call-back runs: CALL_ROUTINE, the routine, k argument cells, the
+// result cell, LEAVE. The routine's return address is therefore the LEAVE word,
+// which is how the traceback recognises a call-back frame.
+constexpr int program_words = 2 + max_entry_words + 2;
+
+uintptr_t enter_call_back(void* data, const uintptr_t* words) {
+  if (shutting_down) return 0;
+  auto* routine = static_cast<symbol_entry*>(data);
+  int k = routine->args;
+  il_word program[program_words];
+  program[0] = jump_table[op::CALL_ROUTINE];
+  program[1] = reinterpret_cast<il_word>(routine);
+  for (int i = 0; i < k; ++i) program[2 + i] = reinterpret_cast<il_word>(&cells.arguments[i]);
+  program[2 + k] = reinterpret_cast<il_word>(&cells.result);
+  program[3 + k] = jump_table[op::LEAVE];
+  for (int i = 0; i < k; ++i) {
+    object old = cells.arguments[i];
+    cells.arguments[i] = NO_VALUE;
+    deref_object(old);
+    cells.arguments[i] = unsigned_object(words[i]);
+  }
+  // The interrupted instruction lies just below the routine's frame; the stack's
+  // slack words hold it without a limit check.
+  il_word* interrupted = current_pc;
+  *call_stack_top++ = reinterpret_cast<il_word>(interrupted);
+  executor(program);
+  current_pc = interrupted;
+  --call_stack_top;
+  return static_cast<uintptr_t>(get_int_arg("call-back", cells.result));
+}
+
+}  // namespace
+
+object call_back(object x) {
+  object id = x;
+  if (is_sequence(x)) {
+    const seq_block* s = seq_of(x);
+    if (s->length != 2) run_time_error("call_back() argument must be routine_id, or {'+', routine_id}");
+    if (get_int_arg(s->base()[1]) != '+') run_time_error("for cdecl, use call_back({'+', routine_id})");
+    id = s->base()[2];
+  }
+  int64_t n = get_int_arg(id);
+  if (static_cast<uint64_t>(n) >= static_cast<uint64_t>(routine_count)) run_time_error("call_back: bad routine id\n");
+  symbol_entry* routine = routine_table[n];
+  if (!is_routine(routine) || routine->token == tok::PROC)
+    run_time_error("call-back routine must be a function or type");
+  if (routine->args > max_entry_words) run_time_error("routine has too many parameters for call-back");
+  // Both conventions are one on this host, so a cdecl call-back takes exactly the
+  // routine's words too.
+  uintptr_t address = make_entry_point(routine->args, enter_call_back, routine);
+  if (!address) run_time_error("Your program has run out of memory.\nOne moment please...");
+  return unsigned_object(address);
+}
