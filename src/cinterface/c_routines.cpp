@@ -54,7 +54,8 @@ foreign_type argument_form(uint32_t code) {
 foreign_type result_form(uint32_t code) {
   if (code == C_DOUBLE) return foreign_type::f64;
   if (code == C_FLOAT) return foreign_type::f32;
-  if (type_size(code) == 4) return type_kind(code) == 2 || code >= C_ATOM ? foreign_type::u32 : foreign_type::s32;
+  if ((type_size(code) == 4 && type_kind(code) == 2) || code >= C_ATOM) return foreign_type::u32;
+  if (type_size(code) == 4) return foreign_type::s32;
   switch (code) {
     case C_INT8: return foreign_type::s8;
     case C_INT16: return foreign_type::s16;

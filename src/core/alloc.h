@@ -52,12 +52,15 @@ extern const uint16_t size_class_bytes[size_class_count];
 struct free_block {
   free_block* next;
 };
+// The double cache's length and the weight are kept apart: side by side, the
+// compiler packs their updates into vector operations that cost three times the
+// instructions on the hottest allocation path.
 struct allocator_caches {
   free_block* class_lists[size_class_count];
   int class_lengths[size_class_count];
+  int weight;
   free_block* double_cache;
   int double_cache_length;
-  int weight;
   size_t align_shift;      // 0, or 4 for good once the heap misaligns
   bool eager_return;
   uint8_t class_lookup[129];  // entry i: smallest class of at least 8*i bytes

@@ -133,6 +133,7 @@ void compute_main_directory() {
 const char* main_file_path() { return main_file_name; }
 
 void start_interpreter(int argc, char** argv) {
+  host_claim_standard_streams();
   // The argument array: entry 0 is the interpreter's own path.
   arg_vector = static_cast<char**>(malloc((argc + 1) * sizeof(char*)));
   const char* self = host_self_path();

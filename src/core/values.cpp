@@ -25,13 +25,6 @@ object new_string_n(const char* text, size_t n) {
 
 object new_string(const char* text) { return new_string_n(text, strlen(text)); }
 
-object new_double(double d) {
-  auto* b = static_cast<dbl_block*>(alloc_double_block());
-  b->value = d;
-  b->ref = 1;
-  return make_dbl_ref(b);
-}
-
 seq_block* copy_sequence(object s) {
   seq_block* old = seq_of(s);
   seq_block* c = new_sequence(old->length);

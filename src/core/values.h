@@ -6,10 +6,17 @@
 seq_block* new_sequence(int n);            // n slots left for the caller to fill
 object new_string(const char* text);       // bytes read as unsigned
 object new_string_n(const char* text, size_t n);
-object new_double(double d);
 seq_block* copy_sequence(object s);        // private copy; drops one reference to s
 
 [[gnu::noinline]] void release_object(object x);
+
+// Inline: double arithmetic makes one for nearly every result it does not store in place.
+inline object new_double(double d) {
+  auto* b = static_cast<dbl_block*>(alloc_double_block());
+  b->value = d;
+  b->ref = 1;
+  return make_dbl_ref(b);
+}
 
 inline void ref_object(object x) {
   if (is_heap_ref(x)) ++ref_count(x);

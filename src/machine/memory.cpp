@@ -10,26 +10,94 @@
 
 namespace {
 
-// A block from allocate carries a header in front of the program's bytes: a tag
-// derived from the block's own address, which free checks and clears. So an
-// address that allocate did not return, or a block freed twice, is reported
-// instead of corrupting the heap. The header keeps the block 16-byte aligned.
-constexpr size_t block_header_bytes = 16;
-constexpr uint64_t block_tag_key = 0x4F56574D454D4F52;  // "OVWMEMOR"
+// The addresses that allocate handed out and free has not taken back, in an
+// open-addressing hash set: free checks an address here, not at the address
+// itself, so a wrong address or a second free is reported instead of reaching
+// the heap. Slot 0 is empty, 1 a removed entry (no block lies at either).
+struct block_set {
+  uintptr_t* slots = nullptr;
+  size_t capacity = 0;  // a power of 2, or 0
+  size_t used = 0;      // live entries and removed ones
+};
+block_set live_blocks;
 
-uint64_t block_tag(uintptr_t address) { return address ^ block_tag_key; }
+constexpr uintptr_t empty_slot = 0, removed_slot = 1;
+constexpr size_t first_capacity = 64;
+
+size_t slot_of(uintptr_t address, size_t capacity) {
+  return ((address >> 4) * 0x9E3779B97F4A7C15u >> 32) & (capacity - 1);
+}
+
+uintptr_t* find_block(uintptr_t address) {
+  if (!live_blocks.capacity) return nullptr;
+  size_t mask = live_blocks.capacity - 1;
+  for (size_t i = slot_of(address, live_blocks.capacity);; i = (i + 1) & mask) {
+    if (live_blocks.slots[i] == address) return &live_blocks.slots[i];
+    if (live_blocks.slots[i] == empty_slot) return nullptr;
+  }
+}
+
+// Keeps a free slot for one more entry: rehashes into a table twice the size
+// of the live entries when three quarters are taken. False when memory is short.
+bool make_room_for_block() {
+  if ((live_blocks.used + 1) * 4 <= live_blocks.capacity * 3) return true;
+  size_t live = 0;
+  for (size_t i = 0; i < live_blocks.capacity; ++i) live += live_blocks.slots[i] > removed_slot;
+  size_t capacity = first_capacity;
+  while (capacity < 4 * (live + 1)) capacity *= 2;
+  auto* slots = static_cast<uintptr_t*>(calloc(capacity, sizeof(uintptr_t)));
+  if (!slots) return false;
+  for (size_t i = 0; i < live_blocks.capacity; ++i) {
+    uintptr_t a = live_blocks.slots[i];
+    if (a <= removed_slot) continue;
+    size_t j = slot_of(a, capacity);
+    while (slots[j] != empty_slot) j = (j + 1) & (capacity - 1);
+    slots[j] = a;
+  }
+  free(live_blocks.slots);
+  live_blocks = {slots, capacity, live};
+  return true;
+}
+
+void add_block(uintptr_t address) {
+  size_t mask = live_blocks.capacity - 1;
+  size_t i = slot_of(address, live_blocks.capacity);
+  while (live_blocks.slots[i] > removed_slot) i = (i + 1) & mask;
+  live_blocks.used += live_blocks.slots[i] == empty_slot;
+  live_blocks.slots[i] = address;
+}
+
+// No block is larger than the address space; asking for one is a plain failure
+// (and a checking build's heap would stop the run at the request).
+constexpr int64_t largest_block = int64_t{1} << 47;
+
+// Raw accesses at addresses that the program gives. A bad address is the
+// program's fault: it faults and is reported as a machine exception, so the
+// sanitizers of a checking build must not stop the access first.
+#define RAW_ACCESS [[gnu::no_sanitize_address, gnu::no_sanitize_undefined, gnu::noinline]]
 
 template <class T>
-T load(uintptr_t address) {
+RAW_ACCESS T load(uintptr_t address) {
   T v;
   memcpy(&v, reinterpret_cast<const void*>(address), sizeof v);
   return v;
 }
 
 template <class T>
-void store(uintptr_t address, T v) {
+RAW_ACCESS void store(uintptr_t address, T v) {
   memcpy(reinterpret_cast<void*>(address), &v, sizeof v);
 }
+
+RAW_ACCESS void load_bytes(uintptr_t address, object* to, int64_t n) {
+  const auto* from = reinterpret_cast<const uint8_t*>(address);
+  for (int64_t i = 0; i < n; ++i) to[i] = from[i];
+}
+
+RAW_ACCESS void move_bytes(uintptr_t to, uintptr_t from, size_t n) {
+  memmove(reinterpret_cast<void*>(to), reinterpret_cast<const void*>(from), n);
+}
+
+RAW_ACCESS void fill_bytes(uintptr_t to, unsigned char byte, size_t n) { memset(reinterpret_cast<void*>(to), byte, n); }
 
 // A peek argument: the address, and for {address, count} the count (else -1).
 struct peek_request {
@@ -98,9 +166,7 @@ object peek(object argument) {
   peek_request r = peek_argument(argument, "peek");
   if (r.count < 0) return load<uint8_t>(r.address);
   seq_block* s = new_sequence(static_cast<int>(r.count));
-  const auto* from = reinterpret_cast<const uint8_t*>(r.address);
-  object* to = s->slots();
-  for (int64_t i = 0; i < r.count; ++i) to[i] = from[i];
+  load_bytes(r.address, s->slots(), r.count);
   return make_seq_ref(s);
 }
 
@@ -111,10 +177,8 @@ object peek4(object argument, bool is_signed) {
     return is_signed ? make_number(static_cast<int32_t>(w)) : unsigned_object(w);
   };
   if (r.count < 0) return word(r.address);
-  // Every slot is filled before anything can fail: a double result may allocate.
   seq_block* s = new_sequence(static_cast<int>(r.count));
   object* to = s->slots();
-  for (int64_t i = 0; i < r.count; ++i) to[i] = 0;
   for (int64_t i = 0; i < r.count; ++i) to[i] = word(r.address + 4 * i);
   return make_seq_ref(s);
 }
@@ -126,10 +190,9 @@ void poke(object address, object data) {
     store(a, poke_byte(data));
     return;
   }
-  auto* to = reinterpret_cast<uint8_t*>(a);
-  for (const object* e = seq_of(data)->base() + 1; *e != NO_VALUE; ++e) {
+  for (const object* e = seq_of(data)->base() + 1; *e != NO_VALUE; ++e, ++a) {
     if (is_sequence(*e)) report_sequence_element();
-    *to++ = poke_byte(*e);
+    store(a, poke_byte(*e));
   }
 }
 
@@ -152,7 +215,7 @@ void mem_copy(object destination, object source, object count) {
   int64_t n = get_int_arg("mem_copy", count);
   // A negative count would run over the whole address space from the destination.
   if (n < 0) run_time_error("number of bytes to copy is less than 0");
-  if (n > 0) memmove(reinterpret_cast<void*>(to), reinterpret_cast<const void*>(from), static_cast<size_t>(n));
+  if (n > 0) move_bytes(to, from, static_cast<size_t>(n));
 }
 
 void mem_set(object destination, object byte, object count) {
@@ -160,7 +223,7 @@ void mem_set(object destination, object byte, object count) {
   int64_t value = get_int_arg("mem_set", byte);
   int64_t n = get_int_arg("mem_set", count);
   if (n < 0) run_time_error("number of bytes to set is less than 0");
-  if (n > 0) memset(reinterpret_cast<void*>(to), static_cast<unsigned char>(value), static_cast<size_t>(n));
+  if (n > 0) fill_bytes(to, static_cast<unsigned char>(value), static_cast<size_t>(n));
 }
 
 void call_machine_code(object address) {
@@ -170,11 +233,11 @@ void call_machine_code(object address) {
 
 object allocate_memory(object count) {
   int64_t n = get_int_arg(count);
-  if (n < 0 || static_cast<uint64_t>(n) > SIZE_MAX - block_header_bytes) return 0;
-  auto* block = static_cast<unsigned char*>(malloc(static_cast<size_t>(n) + block_header_bytes));
+  if (n < 0 || n > largest_block || !make_room_for_block()) return 0;
+  void* block = malloc(static_cast<size_t>(n));
   if (!block) return 0;
-  auto address = reinterpret_cast<uintptr_t>(block + block_header_bytes);
-  store(address - block_header_bytes, block_tag(address));
+  auto address = reinterpret_cast<uintptr_t>(block);
+  add_block(address);
   return unsigned_object(address);
 }
 
@@ -182,10 +245,10 @@ object free_memory(object address) {
   auto a = static_cast<uintptr_t>(get_int_arg("free", address));
   // As for the C library's free, the 0 of a failed allocate frees nothing.
   if (a == 0) return 1;
-  if (load<uint64_t>(a - block_header_bytes) != block_tag(a))
-    run_time_error("free() was given an address that allocate() did not return");
-  store<uint64_t>(a - block_header_bytes, 0);
-  free(reinterpret_cast<void*>(a - block_header_bytes));
+  uintptr_t* slot = find_block(a);
+  if (!slot) run_time_error("free() was given an address that allocate() did not return");
+  *slot = removed_slot;
+  free(reinterpret_cast<void*>(a));
   return 1;
 }
 

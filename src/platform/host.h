@@ -3,6 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// Opens the null device on any of descriptors 0, 1 and 2 that the parent left
+// closed, so that no file the interpreter opens later takes a standard stream's
+// number and receives the screen's text or the error report twice.
+void host_claim_standard_streams();
 // The interpreter's own executable path, or nullptr when it cannot be read.
 const char* host_self_path();
 const char* host_getenv(const char* name);

@@ -22,7 +22,6 @@ enum : uint8_t { USAGE_READ = 1, USAGE_ASSIGNED = 2 };
 enum : uint8_t { KIND_INTEGER = 1, KIND_OBJECT = 5 };
 
 struct symbol_entry;
-struct frame_layout;
 
 // Literal constants and temporaries. The layout is the leading part of a
 // symbol_entry: value and next first, then mode; `flag` (in use, for
@@ -55,7 +54,6 @@ struct symbol_entry {
   symbol_entry* bucket_next;
   int16_t token;
   uint16_t bucket;
-  frame_layout* frame;     // routines: the cells its calls save, built by the executor
 };
 
 static_assert(offsetof(short_entry, value) == offsetof(symbol_entry, value));

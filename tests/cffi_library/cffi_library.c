@@ -51,4 +51,7 @@ int32_t call1_as_int32(word (*f)(word), word a) { return (int32_t)f(a); }
 uint32_t call1_as_uint32(word (*f)(word), word a) { return (uint32_t)f(a); }
 
 /* A name of 100 characters: too long for the messages that name a routine. */
-int32_t a_routine_whose_name_is_far_too_long_to_be_shown_in_a_message_about_the_number_of_arguments_it_takes(int32_t a, int32_t b) { return a + b; }
+int32_t
+a_routine_whose_name_is_far_too_long_to_be_shown_in_a_message_about_the_number_of_arguments_it_takes(int32_t a, int32_t b) {
+  return a + b;
+}

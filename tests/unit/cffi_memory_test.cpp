@@ -1,7 +1,7 @@
 // Memory access internals: the kinds of results, and what programs cannot tell apart.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <vector>
 
 #include "machine/memory.h"
 #include "ops_test_values.h"
@@ -50,15 +50,22 @@ TEST(cffi_memory, words_read_back_as_integers_only_within_the_integer_range) {
   deref_object(args);
 }
 
-TEST(cffi_memory, allocated_blocks_keep_the_alignment_of_the_heap) {
-  for (int n : {0, 1, 7, 100, 4096}) {
-    object a = allocate_memory(n);
-    uintptr_t address = is_integer(a) ? static_cast<uintptr_t>(a) : static_cast<uintptr_t>(dbl_value(a));
-    EXPECT_EQ(address % 16, 0u) << n;
-    memset(reinterpret_cast<void*>(address), 0xAB, static_cast<size_t>(n));
-    EXPECT_EQ(free_memory(a), 1);
-    deref_object(a);
+TEST(cffi_memory, free_knows_every_live_block_through_growth_and_reuse) {
+  std::vector<object> blocks;
+  for (int i = 0; i < 1000; ++i) blocks.push_back(allocate_memory(i % 40));
+  for (size_t i = 0; i < blocks.size(); i += 2) {
+    EXPECT_EQ(free_memory(blocks[i]), 1);
+    deref_object(blocks[i]);
+    blocks[i] = allocate_memory(24);
   }
+  object gone = allocate_memory(8);
+  EXPECT_EQ(free_memory(gone), 1);
+  for (object b : blocks) {
+    EXPECT_EQ(free_memory(b), 1);
+    deref_object(b);
+  }
+  EXPECT_ERROR_EXIT(free_memory(gone), "free() was given an address that allocate() did not return");
+  deref_object(gone);
 }
 
 }  // namespace
