@@ -15,10 +15,9 @@
 //   }
 //
 // HANDLER(name) opens the handler that the opcode table names (the handler column,
-// so JUMP serves ENDWHILE, ELSE, EXIT and NEXT_BLOCK). NOT_BUILT(name) stands for a
-// handler whose family is not written yet: executing it stops the run with an
-// internal error that names the instruction. The compiler checks the set: a label
-// named by the table and missing from every fragment, or defined twice, is an error.
+// so JUMP serves ENDWHILE, ELSE, EXIT and NEXT_BLOCK). The compiler checks the set:
+// a label named by the table and missing from every fragment, or defined twice, is
+// an error.
 //
 // Inside a handler, pc is the address of its opcode word. Every handler ends by
 // moving pc and dispatching (NEXT, JUMP, GOTO_PC); nothing runs between two
@@ -46,7 +45,6 @@
 #include "symbols/symbol.h"
 
 #define HANDLER(name) h_##name:
-#define NOT_BUILT(name) h_##name : goto not_built;
 
 // Operand words, by index from the opcode word (1 is the first operand).
 #define WORD(i) (pc[i])

@@ -40,11 +40,6 @@ constexpr int call_stack_slack = 5;
 // The _toplevel_ routine of the statement being run: END_TOP_LEVEL clears its temporaries.
 symbol_entry* running_top_level;
 
-[[noreturn, gnu::cold, gnu::noinline]] void report_not_built(il_word word) {
-  int op = opcode_of_word(word);
-  run_time_error("internal error: the instruction %s is not built", op < 0 ? "?" : opcode_handler_names[op]);
-}
-
 [[noreturn, gnu::cold, gnu::noinline]] void report_no_instruction() {
   run_time_error("internal error: an opcode that is never emitted was executed");
 }
@@ -84,10 +79,6 @@ int opcode_of_word(il_word w) {
 h_NONE:
   current_pc = pc;
   report_no_instruction();
-
-not_built:
-  current_pc = pc;
-  report_not_built(*pc);
 }
 
 void run_top_level_code(symbol_entry* toplevel, il_word* start) {
