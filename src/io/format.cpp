@@ -16,6 +16,9 @@ namespace {
 constexpr int text_piece = 99;
 // Conversions and %s texts up to this size use fixed buffers.
 constexpr size_t small_buffer = 101;
+// Fields wider or more precise than this are refused rather than built: the C
+// library would spend seconds and gigabytes on %.999999999f before failing.
+constexpr int widest_field = 1000000;
 
 // The flags, width and precision of a specifier, as the C library takes them.
 struct specifier {
@@ -178,6 +181,8 @@ class formatter {
   // Formats one argument and writes the result whole, however wide.
   template <typename T>
   void emit(const c_format& format, const specifier& s, T argument) {
+    if (s.width > widest_field || s.precision > widest_field)
+      run_time_error("format specifier is too wide (%s)", s.shown.c_str());
     char fixed[small_buffer];
     int n = call(fixed, sizeof fixed, format, argument);
     if (n < 0) run_time_error("format specifier is too wide (%s)", s.shown.c_str());
