@@ -50,7 +50,6 @@ void flush_caches() {
     caches.double_cache = b->next;
     heap.free(heap_block_of(b));
   }
-  caches.double_cache_length = 0;
   caches.weight = 0;
 }
 
@@ -58,7 +57,6 @@ void flush_caches() {
 void trim_caches() {
   if (free_block* b = caches.double_cache) {
     caches.double_cache = b->next;
-    --caches.double_cache_length;
     caches.weight -= 1;
     heap.free(heap_block_of(b));
   }
@@ -132,7 +130,6 @@ void alloc_use_heap(const heap_interface& h) {
   for (auto& l : caches.class_lists) l = nullptr;
   for (auto& n : caches.class_lengths) n = 0;
   caches.double_cache = nullptr;
-  caches.double_cache_length = 0;
   caches.weight = 0;
   caches.align_shift = 0;
   caches.eager_return = false;
@@ -241,5 +238,9 @@ int alloc_class_of_request(size_t n) {
   return m <= largest_class ? caches.class_lookup[(m + 7) / 8] : -1;
 }
 int alloc_class_length(int k) { return caches.class_lengths[k]; }
-int alloc_double_cache_length() { return caches.double_cache_length; }
+int alloc_double_cache_length() {
+  int length = caches.weight;
+  for (int n : caches.class_lengths) length -= 2 * n;
+  return length;
+}
 int alloc_alignment_shift() { return static_cast<int>(caches.align_shift); }

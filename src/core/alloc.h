@@ -48,19 +48,17 @@ extern const uint16_t size_class_bytes[size_class_count];
 
 // The caches, shared with the inline fast paths below. Free lists are linked
 // through the first word of each cached block; the weight counts 2 for a block
-// on a class list and 1 for a block on the double cache.
+// on a class list and 1 for a block on the double cache. The double cache keeps
+// no length of its own (the weight less the class blocks gives it): doubles are
+// made and dropped too often to pay for a second counter.
 struct free_block {
   free_block* next;
 };
-// The double cache's length and the weight are kept apart: side by side, the
-// compiler packs their updates into vector operations that cost three times the
-// instructions on the hottest allocation path.
 struct allocator_caches {
   free_block* class_lists[size_class_count];
   int class_lengths[size_class_count];
-  int weight;
   free_block* double_cache;
-  int double_cache_length;
+  int weight;
   size_t align_shift;      // 0, or 4 for good once the heap misaligns
   bool eager_return;
   uint8_t class_lookup[129];  // entry i: smallest class of at least 8*i bytes
@@ -88,7 +86,6 @@ inline void* mem_alloc(size_t n) {
 inline void* alloc_double_block() {
   if (free_block* b = caches.double_cache) {
     caches.double_cache = b->next;
-    --caches.double_cache_length;
     caches.weight -= 1;
     return b;
   }
@@ -103,6 +100,5 @@ inline void free_double_block(void* p) {
   auto* b = static_cast<free_block*>(p);
   b->next = caches.double_cache;
   caches.double_cache = b;
-  ++caches.double_cache_length;
   caches.weight += 1;
 }

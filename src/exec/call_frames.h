@@ -28,7 +28,7 @@ template <class Argument>
     for (int i = 0; i < k; ++i, p = p->next) {
       *top++ = object_word(p->value);
       object a = arg(i);
-      ref_object(a);
+      if (is_heap_ref(a)) [[unlikely]] ++ref_count(a);
       p->value = a;
     }
     for (; is_private_entry(p); p = p->next) {
@@ -42,7 +42,7 @@ template <class Argument>
   } else {
     for (int i = 0; i < k; ++i, p = p->next) {
       object a = arg(i);
-      ref_object(a);
+      if (is_heap_ref(a)) [[unlikely]] ++ref_count(a);
       p->value = a;
     }
   }
@@ -55,7 +55,7 @@ template <class Argument>
 // Leaves the innermost activation of r: puts back the values its frame saved (or,
 // for the last activation, empties its cells) and pops the frame; returns the
 // return address.
-inline il_word* leave_routine(symbol_entry* r) {
+[[gnu::always_inline]] inline il_word* leave_routine(symbol_entry* r) {
   il_word* return_address = reinterpret_cast<il_word*>(call_stack_top[-1]);
   il_word* frame = call_stack + call_stack_top[-2];
   if (--r->active_calls > 0) {
@@ -63,23 +63,23 @@ inline il_word* leave_routine(symbol_entry* r) {
     for (symbol_entry* p = r->next; is_private_entry(p); p = p->next) {
       object old = p->value;
       p->value = word_object(*saved++);
-      deref_object(old);
+      if (is_heap_ref(old)) [[unlikely]] deref_object(old);
     }
     for (short_entry* t = r->temps; t; t = t->next) {
       object old = t->value;
       t->value = word_object(*saved++);
-      deref_object(old);
+      if (is_heap_ref(old)) [[unlikely]] deref_object(old);
     }
   } else {
     for (symbol_entry* p = r->next; is_private_entry(p); p = p->next) {
       object old = p->value;
       p->value = NO_VALUE;
-      deref_object(old);
+      if (is_heap_ref(old)) [[unlikely]] deref_object(old);
     }
     for (short_entry* t = r->temps; t; t = t->next) {
       object old = t->value;
       t->value = NO_VALUE;
-      deref_object(old);
+      if (is_heap_ref(old)) [[unlikely]] deref_object(old);
     }
   }
   call_stack_top = frame;

@@ -33,8 +33,6 @@
 //
 // Locals of the executor that fragments may use:
 //   pc              il_word*  the instruction being executed
-//   pending_cell    object*   the cell that a returning function's value goes to, or null
-//   pending_value   object    that value (it holds its own reference)
 //   call_function   bool      set by CALL_FUNC for the handler it shares with CALL_PROC
 #pragma once
 #include "core/object.h"
@@ -63,6 +61,18 @@
     object store_old_ = *store_cell_; \
     *store_cell_ = store_new_;        \
     deref_object(store_old_);         \
+  } while (0)
+
+// STORE of an integer result on an inline fast path. Such a target has most often
+// held an integer before, so dropping a heap object is laid out off the straight
+// path, which then runs without a taken branch.
+#define STORE_INTEGER(i, value)                                         \
+  do {                                                                  \
+    object store_new_ = (value);                                        \
+    object* store_cell_ = CELL(i);                                      \
+    object store_old_ = *store_cell_;                                   \
+    *store_cell_ = store_new_;                                          \
+    if (is_heap_ref(store_old_)) [[unlikely]] deref_object(store_old_); \
   } while (0)
 
 // A double result into target i. A target that alone holds a double gets the

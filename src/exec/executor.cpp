@@ -52,6 +52,9 @@ int opcode_of_word(il_word w) {
   return -1;
 }
 
+// Without global common-subexpression elimination: that pass may merge the
+// dispatch jumps that end every handler into one shared indirect jump, which the
+// branch predictor can then no longer tell apart by handler.
 [[gnu::optimize("no-gcse")]] void executor(il_word* start) {
   static void* const handlers[opcode_count] = {
 #define OVW_HANDLER_ADDRESS(number, name, operands, result, handler, flags) &&h_##handler,
@@ -64,9 +67,8 @@ int opcode_of_word(il_word w) {
   }
 
   il_word* pc = start;
-  object* pending_cell = nullptr;
-  object pending_value = NO_VALUE;
-  [[maybe_unused]] bool call_function = false;
+  // Kept in memory: as a register, every dispatch would copy its value back in.
+  [[maybe_unused]] volatile bool call_function = false;
   current_pc = start;
   executing = 1;
   DISPATCH();
