@@ -77,7 +77,8 @@
 
 // A double result into target i. A target that alone holds a double gets the
 // new value in its block: no allocation and no release, which is most of the
-// cost of double arithmetic in loops.
+// cost of double arithmetic in loops. A new double can fail only when the double
+// cache is empty and the heap is asked, so only then is the pc saved.
 #define STORE_DOUBLE(i, number)                                \
   do {                                                         \
     double store_d_ = (number);                                \
@@ -86,7 +87,7 @@
     if (is_double(store_old_) && ref_count(store_old_) == 1) { \
       dbl_of(store_old_)->value = store_d_;                    \
     } else {                                                   \
-      current_pc = pc;                                         \
+      if (!caches.double_cache) current_pc = pc;               \
       *store_cell_ = new_double(store_d_);                     \
       deref_object(store_old_);                                \
     }                                                          \
