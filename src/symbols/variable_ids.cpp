@@ -117,8 +117,8 @@ object list_variables() {
   return make_seq_ref(list);
 }
 
-object define_variable(object spec) {
-  const object* args = argument_list(spec, 3);
+object define_variable(object definition) {
+  const object* args = argument_list(definition, 3);
   char text[run_time_name_limit];
   // A name with a colon would be read back as namespace and name: never found again.
   if (!run_time_name(args[0], text) || strchr(text, ':')) return -1;

@@ -9,4 +9,4 @@ object variable_id(object name);         // 66: id, or -1 (no such name), -2 (a 
 object read_variable(object id);         // 67: the value
 object write_variable(object id_value);  // 68: {id, value} -> 0
 object list_variables();                 // 69: {{file name, scope code, name, id}, ...}, newest first
-object define_variable(object spec);     // 70: {name, type code, value} -> id, or -1, -2 .. -5
+object define_variable(object definition);     // 70: {name, type code, value} -> id, or -1, -2 .. -5

@@ -1,23 +1,10 @@
 // Limits of the parser that programs of realistic size cannot reach: each ends in a compile-time error.
-#include "exec/executor.h"
-#include "front_fixture.h"
-#include "parser/parser.h"
-#include "parser/parser_internal.h"
+#include "parser_fixture.h"
 
 namespace {
 
-class parser_limits : public front_test {
+class parser_limits : public parser_test {
  protected:
-  void SetUp() override {
-    front_test::SetUp();
-    static bool executor_ready = false;
-    if (!executor_ready) {
-      init_executor();
-      executor_ready = true;
-    }
-    init_parser();
-  }
-
   // Compiles the routines of `text`; returns normally only when all compile.
   void compile_routines(const std::string& text) {
     start(text);

@@ -1,26 +1,13 @@
 // Code shapes the parser produces for statements, conditions and initialisation checks, listed.
 #include "exec/disasm.h"
-#include "exec/executor.h"
-#include "front_fixture.h"
-#include "parser/parser.h"
-#include "parser/parser_internal.h"
+#include "parser_fixture.h"
 
 namespace {
 
 using lines = std::vector<std::string>;
 
-class parser_shapes : public front_test {
+class parser_shapes : public parser_test {
  protected:
-  void SetUp() override {
-    front_test::SetUp();
-    static bool executor_ready = false;
-    if (!executor_ready) {
-      init_executor();
-      executor_ready = true;
-    }
-    init_parser();
-  }
-
   // Compiles the declarations of `text` (no executable top-level statements)
   // and lists the code of the routine named p.
   lines listing_of_p(const std::string& text) {
