@@ -257,10 +257,9 @@ def case_ovw_waits_for_enter_after_an_error():
     modes_restored(o)
 
 
-def main():
-    global DRIVER, OVW
-    DRIVER, OVW = sys.argv[1], sys.argv[2]
-    cases = [(name, f) for name, f in globals().items() if name.startswith("case_")]
+def run_cases(namespace):
+    """Runs every case_ function of a module's namespace; the exit status."""
+    cases = [(name, f) for name, f in namespace.items() if name.startswith("case_")]
     failed = 0
     for name, case in cases:
         try:
@@ -275,6 +274,12 @@ def main():
             traceback.print_exc(file=sys.stdout)
     print(f"{len(cases) - failed} of {len(cases)} cases passed")
     return 1 if failed else 0
+
+
+def main():
+    global DRIVER, OVW
+    DRIVER, OVW = sys.argv[1], sys.argv[2]
+    return run_cases(globals())
 
 
 if __name__ == "__main__":

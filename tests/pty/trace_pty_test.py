@@ -10,7 +10,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pty_test import expect, modes_restored, run  # noqa: E402
+from pty_test import expect, modes_restored, run, run_cases  # noqa: E402
 
 # Takes the keyboard first, so nothing typed ahead is echoed; releases the console
 # so that trace() has to open it again.
@@ -48,17 +48,7 @@ def case_trace_of_a_sequence_is_reported_on_the_screen():
 def main():
     global OVW
     OVW = sys.argv[1]
-    cases = [(name, f) for name, f in globals().items() if name.startswith("case_")]
-    failed = 0
-    for name, case in cases:
-        try:
-            case()
-            print(f"ok   {name}")
-        except AssertionError as e:
-            failed += 1
-            print(f"FAIL {name}: {e}")
-    print(f"{len(cases) - failed} of {len(cases)} cases passed")
-    return 1 if failed else 0
+    return run_cases(globals())
 
 
 if __name__ == "__main__":

@@ -21,6 +21,7 @@
 #include "source/source_reader.h"
 #include "source/tokens.h"
 #include "symbols/keyword_table.h"
+#include "test_files.h"
 #include "symbols/symbol_table.h"
 
 namespace {
@@ -34,24 +35,6 @@ fs::path make_case(const std::string& name, const char* program) {
   fs::create_directories(dir);
   std::ofstream(dir / "prog.ovw") << program;
   return dir;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Starts the interpreter on prog.ovw in dir, as the command line would, with no
-// input for the "Press Enter..." wait.
-void start_in(const fs::path& dir) {
-  fs::current_path(dir);
-  if (!freopen("/dev/null", "r", stdin)) abort();
-  static char self[] = "ovw";
-  static char name[] = "prog.ovw";
-  static char* argv[] = {self, name, nullptr};
-  start_interpreter(2, argv);
 }
 
 constexpr const char* failing_program =

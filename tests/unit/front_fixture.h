@@ -19,11 +19,7 @@
 #include "symbols/constants.h"
 #include "symbols/keyword_table.h"
 #include "symbols/symbol_table.h"
-
-inline std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+#include "test_files.h"
 
 // Each test runs in a fresh directory that is also the working directory; the
 // main directory is empty, so include names resolve relative to it and

@@ -14,6 +14,7 @@
 #include "emit/emit.h"
 #include "exec/executor.h"
 #include "symbols/keyword_table.h"
+#include "test_files.h"
 
 namespace {
 
@@ -25,21 +26,6 @@ fs::path make_case(const std::string& name) {
   fs::create_directories(dir);
   std::ofstream(dir / "prog.ovw") << "? 1\n? 2\n";
   return dir;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Starts the interpreter on prog.ovw (which installs the handler) with line 1 read.
-void start_in(const fs::path& dir) {
-  fs::current_path(dir);
-  if (!freopen("/dev/null", "r", stdin)) abort();
-  static char self[] = "ovw";
-  static char name[] = "prog.ovw";
-  static char* argv[] = {self, name, nullptr};
-  start_interpreter(2, argv);
 }
 
 // The statement of line 1 as running top-level code.
