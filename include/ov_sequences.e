@@ -28,7 +28,7 @@ function before(object a, object b)
     return call_func(order_routine, {a, b}) < 0
 end function
 
--- Insertion sort of each run of work.
+-- Insertion sort of each run of work, with the comparison written out for each kind.
 procedure sort_runs(integer n)
     integer hi, j
     object x
@@ -47,12 +47,22 @@ procedure sort_runs(integer n)
                 end while
                 work[j + 1] = x
             end for
+        elsif order_kind = BY_COMPARE then
+            for i = lo + 1 to hi do
+                x = work[i]
+                j = i - 1
+                while j >= lo and compare(x, work[j]) < 0 do
+                    work[j + 1] = work[j]
+                    j -= 1
+                end while
+                work[j + 1] = x
+            end for
         else
             for i = lo + 1 to hi do
                 x = work[i]
                 j = i - 1
                 while j >= lo do
-                    if not before(x, work[j]) then
+                    if call_func(order_routine, {x, work[j]}) >= 0 then
                         exit
                     end if
                     work[j + 1] = work[j]
@@ -65,8 +75,8 @@ procedure sort_runs(integer n)
 end procedure
 
 -- Merges work[lo..mid] and work[mid+1..hi] into spare[lo..hi]; on equal elements the left
--- one goes first, which keeps the sort stable. The comparison is written out for atoms,
--- the common case, so that it costs no call.
+-- one goes first, which keeps the sort stable. The comparison is written out for atoms and
+-- for compare, the common cases, so that it costs no call.
 procedure merge_atoms(integer lo, integer mid, integer hi)
     integer i, j, k
     object x, y
@@ -98,7 +108,7 @@ procedure merge_atoms(integer lo, integer mid, integer hi)
     end while
 end procedure
 
-procedure merge_any(integer lo, integer mid, integer hi)
+procedure merge_by_routine(integer lo, integer mid, integer hi)
     integer i, j, k
     object x, y
     i = lo
@@ -107,7 +117,38 @@ procedure merge_any(integer lo, integer mid, integer hi)
     x = work[i]
     y = work[j]
     while 1 do
-        if before(y, x) then
+        if call_func(order_routine, {y, x}) < 0 then
+            spare[k] = y
+            k += 1
+            j += 1
+            if j > hi then
+                spare[k..hi] = work[i..mid]
+                exit
+            end if
+            y = work[j]
+        else
+            spare[k] = x
+            k += 1
+            i += 1
+            if i > mid then
+                spare[k..hi] = work[j..hi]
+                exit
+            end if
+            x = work[i]
+        end if
+    end while
+end procedure
+
+procedure merge_compare(integer lo, integer mid, integer hi)
+    integer i, j, k
+    object x, y
+    i = lo
+    j = mid + 1
+    k = lo
+    x = work[i]
+    y = work[j]
+    while 1 do
+        if compare(y, x) < 0 then
             spare[k] = y
             k += 1
             j += 1
@@ -159,8 +200,10 @@ function merge_sort(sequence s)
                     spare[lo..hi] = work[lo..hi]
                 elsif order_kind = BY_VALUE then
                     merge_atoms(lo, mid, hi)
+                elsif order_kind = BY_COMPARE then
+                    merge_compare(lo, mid, hi)
                 else
-                    merge_any(lo, mid, hi)
+                    merge_by_routine(lo, mid, hi)
                 end if
             end if
             lo += 2 * width
