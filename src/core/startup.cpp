@@ -154,6 +154,7 @@ void start_interpreter(int argc, char** argv) {
   compute_main_directory();
   seed_from_clock();
   set_default_options();
+  init_warnings();
   init_symbol_table();
   init_emitter();
   init_parser();
