@@ -61,7 +61,7 @@ object c_variable_address(object arguments) {
   if (seq_of(name)->length >= name_limit) run_time_error("variable name is too long");
   char text[name_limit];
   to_c_string(name, text);
-  void* address = library ? library_symbol(library, text) : nullptr;
+  void* address = library ? library_variable(library, text) : nullptr;
   if (!address) return -1;
   return unsigned_object(reinterpret_cast<uintptr_t>(address));
 }
