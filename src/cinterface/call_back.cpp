@@ -2,6 +2,7 @@
 #include <unordered_map>
 
 #include "cinterface/cinterface.h"
+#include "cinterface/interpreter_lock.h"
 #include "core/runtime.h"
 #include "core/values.h"
 #include "diag/errors.h"
@@ -45,9 +46,8 @@ object argument_object(uintptr_t word) {
 // program that asks again in a loop gets the same address and no new memory.
 std::unordered_map<const symbol_entry*, uintptr_t> entry_points[2];
 
-uintptr_t enter_call_back(void* data, const uintptr_t* words) {
+uintptr_t run_call_back(symbol_entry* routine, const uintptr_t* words) {
   if (shutting_down) return 0;
-  auto* routine = static_cast<symbol_entry*>(data);
   int k = routine->args;
   il_word program[program_words];
   program[0] = jump_table[op::CALL_ROUTINE];
@@ -69,6 +69,12 @@ uintptr_t enter_call_back(void* data, const uintptr_t* words) {
   current_pc = interrupted;
   --call_stack_top;
   return static_cast<uintptr_t>(get_int_arg("call-back", cells.result));
+}
+
+uintptr_t enter_call_back(void* data, const uintptr_t* words) {
+  call_back_section section;
+  if (!section.entered()) return 0;
+  return run_call_back(static_cast<symbol_entry*>(data), words);
 }
 
 }  // namespace

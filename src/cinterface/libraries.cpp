@@ -1,6 +1,7 @@
 // Loaded libraries: open_dll, c_variable_address and the unload at the end of the run.
 #include "cinterface/c_routines.h"
 #include "cinterface/cinterface.h"
+#include "cinterface/interpreter_lock.h"
 #include "core/alloc.h"
 #include "diag/errors.h"
 #include "io/files.h"
@@ -67,6 +68,8 @@ object c_variable_address(object arguments) {
 }
 
 void unload_libraries() {
+  // A library's clean-up may wait for threads of its own that are calling back.
+  close_interpreter_lock();
   for (int i = 0; i < library_count; ++i)
     if (libraries[i]) library_close(libraries[i]);
   library_count = 0;
