@@ -1,0 +1,2 @@
+procedure helper()
+end procedure
