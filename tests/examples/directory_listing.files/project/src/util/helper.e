@@ -1,2 +1,0 @@
-procedure helper()
-end procedure
