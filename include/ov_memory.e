@@ -25,10 +25,14 @@ global function text_to_memory(sequence text)
     return address
 end function
 
--- The bytes at address up to the first 0 byte, which is not included.
+-- The bytes at address up to the first 0 byte, which is not included; -1 for the address
+-- 0, which C functions give for no text at all.
 global function text_from_memory(atom address)
     sequence text, bytes
     integer n, nul
+    if address = 0 then
+        return -1
+    end if
     text = {}
     -- Bytes are read in pieces that end at a multiple of 64, so no piece reaches past the
     -- memory page that holds the text's last byte.
