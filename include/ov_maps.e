@@ -18,10 +18,12 @@ include ov_system.e
 constant INFINITY = 1e308 * 10
 constant EMPTY = INFINITY - INFINITY
 
--- The map in use (current, 0 for none) keeps its table in the cur_ variables, so the searches subscript one level
--- only; its entry in keys_of and values_of holds 0 meanwhile, which leaves each table a
--- single reference and lets stores into it happen in place. mask_of[m] is the number of
--- slots less one; count_of[m] the number of keys, or -1 for a handle that is free.
+-- The map in use (current, 0 for none) keeps its table and count in the cur_ variables, so
+-- the searches subscript one level only; its entries in keys_of and values_of hold 0
+-- meanwhile, which leaves each table a single reference and lets stores into it happen in
+-- place, and its count_of entry is brought up to date when another map comes into use.
+-- mask_of[m] is the number of slots less one; count_of[m] the number of keys, or -1 for a
+-- handle that is free.
 sequence keys_of, values_of, count_of, mask_of
 keys_of = {}
 values_of = {}

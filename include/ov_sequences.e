@@ -12,8 +12,8 @@ spare = {}
 -- Runs of this many elements are put in order by insertion before the merging starts.
 constant RUN = 12
 
--- The compare routine of sort_by, which kind of comparison the passes use, and whether a
--- sort is under way (a compare routine that sorts would reuse the buffers).
+-- The compare routine of sort_by, which kind of comparison the passes use, and whether
+-- sort_by is running (its compare routine must not sort: that would reuse the buffers).
 integer order_routine, order_kind, sorting
 order_routine = -1
 sorting = 0
