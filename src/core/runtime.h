@@ -28,6 +28,14 @@ extern char* error_file_name;
 extern bool breaks_allowed;
 extern int break_count;
 
+// ovw -i: statements come from the terminal or standard input, and a failed one
+// returns to the prompt instead of ending the run.
+extern bool interactive_session;
+// Thrown, once its report is written, by a compile-time error and by a run-time
+// error of an interactive session; the session's loop catches them.
+struct compile_failed {};
+struct run_failed {};
+
 [[noreturn]] void exit_program(int code);
 // Control-C: ends the run while breaks are allowed, otherwise counts the break.
 void install_break_handler();

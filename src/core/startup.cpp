@@ -32,6 +32,7 @@ const char* main_directory;
 // (unit tests) that report errors without the full start-up.
 char default_error_file_name[] = "ov.err";
 char* error_file_name = default_error_file_name;
+bool interactive_session;
 bool breaks_allowed = true;
 int break_count;
 
@@ -146,11 +147,17 @@ void start_interpreter(int argc, char** argv) {
   ov_dir = dir ? dir : default_ov_dir();
   error_file_name = copy_text("ov.err");
 
+  interactive_session = argc == 2 && (strcmp(argv[1], "-i") == 0 || strcmp(argv[1], "--interactive") == 0);
   console_startup();
   heap_init();
   alloc_init();
   init_shared_constants();
-  choose_main_file();
+  if (interactive_session) {
+    // Includes are looked for beside the session: in the current folder.
+    snprintf(main_file_name, sizeof main_file_name, "./<stdin>");
+  } else {
+    choose_main_file();
+  }
   compute_main_directory();
   seed_from_clock();
   set_default_options();
@@ -158,8 +165,10 @@ void start_interpreter(int argc, char** argv) {
   init_emitter();
   init_parser();
   init_scanner();
-  open_main_source(main_file_name);
   init_executor();
+  // The session opens its own source and reads its first line at its first prompt.
+  if (interactive_session) return;
+  open_main_source(main_file_name);
   read_line();
 }
 
@@ -167,7 +176,9 @@ void exit_program(int code) {
   executing = 0;
   shutting_down = true;
   int shown = show_warnings(nullptr);
-  if (shown > 0 || (code != 0 && !abort_requested)) {
+  // The wait keeps a window open on the last words of a program; a session's
+  // user is at the terminal already.
+  if (!interactive_session && (shown > 0 || (code != 0 && !abort_requested))) {
     write_console("\n\nPress Enter...\n");
     char line[16];
     read_console_line(line, sizeof line);

@@ -64,6 +64,10 @@ void compile_error(const char* fmt, ...) {
   show_warnings(file);
   fputs("\n", file);
   fclose(file);
+  if (interactive_session) {
+    reporting = false;
+    throw compile_failed{};
+  }
   exit_program(1);
 }
 

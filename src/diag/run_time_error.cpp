@@ -43,6 +43,11 @@ bool report_started;
     write_text(stderr, error_file_name);
     write_text(stderr, " \n");
   }
+  if (interactive_session) {
+    report_started = false;
+    shutting_down = false;
+    throw run_failed{};
+  }
   exit_program(1);
 }
 

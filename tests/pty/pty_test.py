@@ -35,7 +35,9 @@ class Outcome:
 def run(argv, keys=(), rows=25, cols=80, on_ready=None, cwd=None, when_shown=None):
     """Runs argv on a new terminal; each "ready" report sends the next entry of keys.
 
-    when_shown (text, keys) types keys once the screen shows text.
+    when_shown (text, keys) types keys once the screen shows text (or once text, a
+    function of the screen's lines, is true); a list of such pairs is worked through
+    in order, each typed once.
     """
     master, slave = os.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
@@ -47,6 +49,7 @@ def run(argv, keys=(), rows=25, cols=80, on_ready=None, cwd=None, when_shown=Non
     os.close(report_write)
     screen, raw, reports, partial = Screen(rows, cols), bytearray(), [], b""
     keys = list(keys)
+    steps = list(when_shown) if isinstance(when_shown, list) else [when_shown] if when_shown else []
     report_open = True
     deadline = time.time() + TIMEOUT_SECONDS
     try:
@@ -63,9 +66,11 @@ def run(argv, keys=(), rows=25, cols=80, on_ready=None, cwd=None, when_shown=Non
                 for answer in screen.answers:
                     os.write(master, answer)
                 screen.answers.clear()
-                if when_shown and any(when_shown[0] in line for line in screen.lines()):
-                    os.write(master, when_shown[1])
-                    when_shown = None
+                if steps and shows(screen.lines(), steps[0][0]):
+                    # What shows may come just before the program reads the keys in
+                    # its own terminal mode; typed at once they would be echoed.
+                    time.sleep(0.05)
+                    os.write(master, steps.pop(0)[1])
             if report_read in ready:
                 data = os.read(report_read, 65536)
                 if not data:
@@ -86,6 +91,10 @@ def run(argv, keys=(), rows=25, cols=80, on_ready=None, cwd=None, when_shown=Non
         for fd in (master, slave, report_read):
             os.close(fd)
     return Outcome(screen, bytes(raw), reports, proc.wait(), modes)
+
+
+def shows(lines, wanted):
+    return wanted(lines) if callable(wanted) else any(wanted in line for line in lines)
 
 
 def driver(*commands, **options):
