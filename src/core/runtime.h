@@ -45,7 +45,8 @@ struct run_failed {};
 [[noreturn]] void exit_program(int code);
 // Control-C: ends the run while breaks are allowed, otherwise counts the break.
 void install_break_handler();
-// Ends the run for a pending control-C: exit_program (1).
+// Ends the run for a pending control-C: exit_program (1); in an interactive session
+// it abandons the statement that runs instead.
 [[noreturn, gnu::cold, gnu::noinline]] void take_break();
 // The builtin abort(x): x must be an atom; ends the run with its value as exit code.
 [[noreturn]] void abort_program(int code);

@@ -232,6 +232,11 @@ void install_break_handler() { host_on_break(on_break_signal, on_break_in_wait);
 
 void take_break() {
   break_pending = 0;
+  if (interactive_session) {
+    // The statement is abandoned as a failed one is, without a report.
+    write_console("\ninterrupted\n");
+    throw run_failed{};
+  }
   shutting_down = true;
   exit_program(1);
 }

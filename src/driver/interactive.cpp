@@ -18,6 +18,13 @@ namespace {
 constexpr char first_prompt[] = "ovw> ";
 constexpr char more_prompt[] = "...> ";
 
+// A control-C at the prompt drops the line being typed.
+bool take_break_at_prompt() {
+  if (!break_pending) return false;
+  break_pending = 0;
+  return true;
+}
+
 // File 0's line source. On a terminal each line is asked for with the prompt of a new
 // statement or of one that goes on; from a pipe or file lines are read as they come,
 // without prompts, so the output is a clean transcript.
@@ -27,7 +34,7 @@ int read_session_line(char* buffer, int capacity) {
     if (!fgets(buffer, capacity, stdin)) return 0;
     return static_cast<int>(strlen(buffer));
   }
-  char* line = host_edit_line(statement_begun ? more_prompt : first_prompt);
+  char* line = host_edit_line(statement_begun ? more_prompt : first_prompt, take_break_at_prompt);
   if (!line) {
     write_text(stderr, "\n");
     return 0;

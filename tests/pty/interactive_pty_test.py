@@ -75,6 +75,17 @@ def case_control_c_interrupts_a_long_loop():
     modes_restored(o)
 
 
+def case_control_c_at_the_prompt_drops_the_line():
+    o = session([(prompt(1), b"? 12"),
+                 ("ovw> ? 12", b"\x03"),
+                 (prompt(2), b"? 3\r"),
+                 (prompt(3), b"\x04")])
+    lines = o.screen.lines()
+    expect(o.returncode, 0, "exit code")
+    expect(lines[1:4], ["ovw> ? 12", "ovw> ? 3", "3"], "screen")
+    modes_restored(o)
+
+
 def main():
     global OVW
     OVW = sys.argv[1]
