@@ -20,6 +20,8 @@ extern const char* main_directory;
 // The data folder beside the executable (<bin>/../share/ovw), or the repository's
 // top when the executable runs from its build tree.
 const char* default_ov_dir();
+// The installed documents (<bin>/../share/doc/ovw), or the repository's docs folder.
+const char* documents_folder();
 
 // The error file's name; a machine service may replace it.
 extern char* error_file_name;
@@ -33,6 +35,13 @@ extern int break_count;
 void install_break_handler();
 // The builtin abort(x): x must be an atom; ends the run with its value as exit code.
 [[noreturn]] void abort_program(int code);
+
+// The banner's product name and the line that names the build.
+extern const char product_name[];
+extern const char build_line[];
+// --version or --help as the only argument: answers on standard output and ends
+// the run; otherwise returns and the argument is a file name.
+void run_command_option(int argc, char** argv);
 
 // Start-up: everything up to and including opening the main file.
 void start_interpreter(int argc, char** argv);
