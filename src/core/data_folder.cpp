@@ -54,4 +54,9 @@ const char* installed_folder(const char* from_bin, const char* in_source, const 
 
 const char* default_ov_dir() { return installed_folder(OVW_DATA_FROM_BIN, "", OVW_DATA_DIR); }
 
+const char* installation_dir() {
+  if (!ov_dir) ov_dir = default_ov_dir();
+  return ov_dir;
+}
+
 const char* documents_folder() { return installed_folder(OVW_DOC_FROM_BIN, "/docs", OVW_DOC_DIR); }

@@ -13,13 +13,17 @@ extern bool abort_requested;
 extern char** arg_vector;
 extern int arg_count;
 
-// Installation directory (OVDIR, default: the installation's data folder,
-// see default_ov_dir) and the main file's directory with its trailing separator.
+// Installation directory: OVDIR, or null when it is not set, in which case
+// installation_dir finds the default on first use (few programs need it, and
+// start-up stays free of the path look-ups). Then the main file's directory
+// with its trailing separator.
 extern const char* ov_dir;
 extern const char* main_directory;
 // The data folder beside the executable (<bin>/../share/ovw), or the repository's
 // top when the executable runs from its build tree.
 const char* default_ov_dir();
+// ov_dir, set to default_ov_dir() when OVDIR was not set.
+const char* installation_dir();
 // The installed documents (<bin>/../share/doc/ovw), or the repository's docs folder.
 const char* documents_folder();
 

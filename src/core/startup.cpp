@@ -151,8 +151,7 @@ void start_interpreter(int argc, char** argv) {
   arg_vector[argc] = nullptr;
   arg_count = argc;
 
-  const char* dir = host_getenv("OVDIR");
-  ov_dir = dir ? dir : default_ov_dir();
+  ov_dir = host_getenv("OVDIR");
   error_file_name = copy_text("ov.err");
 
   console_startup();
