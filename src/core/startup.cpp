@@ -121,7 +121,7 @@ void choose_main_file() {
     if (host_regular_file(main_file_name) && host_readable_file(main_file_name)) return;
     strcat(main_file_name, ".ovw");
   }
-  char message[name_buffer_bytes + 16];
+  char message[sizeof main_file_name + 16];
   snprintf(message, sizeof message, "Can't open %s\n", main_file_name);
   write_console(message);
   exit_program(1);
