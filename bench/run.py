@@ -31,12 +31,12 @@ BENCHMARKS = [
 
 # Column order of the time table; the ratios are ovw against every other column.
 IMPLEMENTATIONS = ["ovw", "lua5.4", "luajit-joff", "python3", "C"]
+PEERS = IMPLEMENTATIONS[1:]
 
 # The empty program, started this many times per batch and in this many batches.
 STARTUP = "startup"
 STARTUP_BATCH = 20
 STARTUP_BATCHES = 25
-PEERS = IMPLEMENTATIONS[1:]
 
 TIME = "/usr/bin/time"
 RATIO_LABELS = {"lua5.4": "lua", "luajit-joff": "luajit", "python3": "python", "C": "C"}
@@ -218,27 +218,33 @@ def measure(cmds, expected, args):
 
 
 def batch_seconds(cmd, count):
-    """Seconds per start of cmd over count starts, spawned directly so nothing else is timed."""
+    """Wall and CPU (user + system) seconds per start of cmd over count starts, spawned
+    directly so nothing else is timed. The CPU time varies less with the machine's load."""
+    cpu = 0.0
     start = time.perf_counter()
     with open(os.devnull, "rb") as null_in, open(os.devnull, "wb") as null_out:
         for _ in range(count):
             pid = os.posix_spawn(cmd[0], cmd, os.environ,
                                  file_actions=[(os.POSIX_SPAWN_DUP2, null_in.fileno(), 0),
                                                (os.POSIX_SPAWN_DUP2, null_out.fileno(), 1)])
-            _, status = os.waitpid(pid, 0)
+            _, status, usage = os.wait4(pid, 0)
             if status != 0:
                 sys.exit("bench: %s failed on the empty program (status %d)" % (cmd[0], status))
-    return (time.perf_counter() - start) / count
+            cpu += usage.ru_utime + usage.ru_stime
+    return (time.perf_counter() - start) / count, cpu / count
 
 
 def measure_startup(args, peers):
     """Start-up and exit of an empty program, ovw against Lua 5.4, batches taking turns."""
     source = os.path.join(BENCH_DIR, STARTUP)
     cmds = {"ovw": [args.ovw, source + ".ovw"], "lua5.4": [peers["lua5.4"], source + ".lua"]}
-    seconds = {impl: [] for impl in cmds}
+    wall = {impl: [] for impl in cmds}
+    cpu = {impl: [] for impl in cmds}
     for _ in range(STARTUP_BATCHES):
         for impl, cmd in cmds.items():
-            seconds[impl].append(batch_seconds(cmd, STARTUP_BATCH))
+            w, c = batch_seconds(cmd, STARTUP_BATCH)
+            wall[impl].append(w)
+            cpu[impl].append(c)
     kib = {}
     with tempfile.TemporaryDirectory(prefix="ovw-bench-") as workdir:
         for impl, cmd in cmds.items():
@@ -247,13 +253,14 @@ def measure_startup(args, peers):
             if failed:
                 sys.exit("bench: %s failed on the empty program: %s" % (cmd[0], failed[0]))
             kib[impl] = max(r.max_rss_kib for r in runs)
-    ovw_ms = statistics.median(seconds["ovw"]) * 1000
-    lua_ms = statistics.median(seconds["lua5.4"]) * 1000
     print()
     print("Start-up of an empty program: median of %d batches of %d starts"
           % (STARTUP_BATCHES, STARTUP_BATCH))
     print("%-12s%12s%12s%12s" % ("", "ovw", "lua5.4", "ovw/lua"))
-    print("%-12s%12.3f%12.3f%12s" % ("ms/start", ovw_ms, lua_ms, fmt_ratio(ovw_ms / lua_ms)))
+    for label, times in (("wall ms", wall), ("CPU ms", cpu)):
+        ovw_ms = statistics.median(times["ovw"]) * 1000
+        lua_ms = statistics.median(times["lua5.4"]) * 1000
+        print("%-12s%12.3f%12.3f%12s" % (label, ovw_ms, lua_ms, fmt_ratio(ovw_ms / lua_ms)))
     print("%-12s%12.1f%12.1f%12s" % ("max RSS MiB", kib["ovw"] / 1024, kib["lua5.4"] / 1024,
                                     fmt_ratio(kib["ovw"] / kib["lua5.4"])))
 
