@@ -189,6 +189,10 @@ def case_the_line_editor():
     expect(o.screen.lines(), ["ac|"], "echo")
     o = driver("key", "ready", "getc", "getc", "ready", "getc", keys=[b"\x1a\r", b"\x1b[Dq\r"])
     expect(o.reports, ["-1", "ready", "-1", "10", "ready", "113"], "control-Z ends input; left arrow erases")
+    o = driver("key", "ready", "getc", "ready", "gets", "ready", "gets", keys=[b"\x04", b"\x04", b"a\x04b\r"])
+    expect(o.reports, ["-1", "ready", "-1", "ready", "-1", "ready", "{97,98,10}"],
+           "control-D ends input on an empty line at once, and is ignored within a line")
+    expect(o.screen.lines(), ["ab"], "control-D is not echoed")
     o = driver("key", "ready", "gets", keys=[b"a" * 100 + b"\r"])
     expect(o.reports[2], "{" + ",".join(["97"] * 78) + ",10}", "78 columns at most")
     expect(o.screen.lines(), ["a" * 78], "echo stops at column 78")
