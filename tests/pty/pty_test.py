@@ -35,8 +35,10 @@ class Outcome:
 def run(argv, keys=(), rows=25, cols=80, on_ready=None, cwd=None, when_shown=None):
     """Runs argv on a new terminal; each "ready" report sends the next entry of keys.
 
-    when_shown (text, keys) types keys once the screen shows text.
+    when_shown (text, keys) types keys once the screen shows text; a list of such
+    pairs types each in turn.
     """
+    shown = list(when_shown) if isinstance(when_shown, list) else [when_shown] if when_shown else []
     master, slave = os.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
     report_read, report_write = os.pipe()
@@ -63,9 +65,8 @@ def run(argv, keys=(), rows=25, cols=80, on_ready=None, cwd=None, when_shown=Non
                 for answer in screen.answers:
                     os.write(master, answer)
                 screen.answers.clear()
-                if when_shown and any(when_shown[0] in line for line in screen.lines()):
-                    os.write(master, when_shown[1])
-                    when_shown = None
+                if shown and any(shown[0][0] in line for line in screen.lines()):
+                    os.write(master, shown.pop(0)[1])
             if report_read in ready:
                 data = os.read(report_read, 65536)
                 if not data:
@@ -254,6 +255,18 @@ def case_ovw_waits_for_enter_after_an_error():
         o = run([OVW, "fail.ovw"], rows=10, cols=70, cwd=work, when_shown=("Press Enter", b"\r"))
     expect(o.returncode, 1, "exit code")
     expect("attempt to move cursor off the screen to line 0, column 1" in o.screen.lines(), True, "message")
+    modes_restored(o)
+
+
+def case_control_c_at_the_keyboard_ends_a_wait_for_a_key():
+    with tempfile.TemporaryDirectory() as work:
+        with open(os.path.join(work, "key.ovw"), "w") as f:
+            f.write('object k\nputs(1, "ready")\nk = machine_func(26, 0)\nputs(1, "after")\n')
+        o = run([OVW, "key.ovw"], rows=10, cols=40, cwd=work,
+                when_shown=[("ready", b"\x03"), ("Press Enter", b"\r")])
+    expect(o.returncode, 1, "exit code")
+    # The terminal echoes "^C" when the key comes before the keyboard mode is on.
+    expect([line.replace("^C", "") for line in o.screen.lines()], ["ready", "", "Press Enter..."], "screen")
     modes_restored(o)
 
 
