@@ -148,7 +148,7 @@ void start_interpreter(int argc, char** argv) {
   arg_count = argc;
 
   const char* dir = host_getenv("OVDIR");
-  ov_dir = dir ? dir : "/ORVANE";
+  ov_dir = dir ? dir : default_ov_dir();
   error_file_name = copy_text("ov.err");
 
   console_startup();
@@ -159,6 +159,7 @@ void start_interpreter(int argc, char** argv) {
   compute_main_directory();
   seed_from_clock();
   set_default_options();
+  init_warnings();
   init_symbol_table();
   init_emitter();
   init_parser();

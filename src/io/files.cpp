@@ -124,7 +124,7 @@ object stream_line(FILE* f) {
 }  // namespace
 
 int text_byte_slow(object element) {
-  if (is_double(element)) return static_cast<int>(get_int_arg(element) & 0xFF);
+  if (is_double(element)) return double_low_byte(dbl_value(element));
   run_time_error("sequence found inside character string");
 }
 
