@@ -270,6 +270,18 @@ def case_ovw_waits_for_enter_after_an_error():
     modes_restored(o)
 
 
+def case_control_c_at_the_keyboard_ends_a_wait_for_a_key():
+    with tempfile.TemporaryDirectory() as work:
+        with open(os.path.join(work, "key.ovw"), "w") as f:
+            f.write('object k\nputs(1, "ready")\nk = machine_func(26, 0)\nputs(1, "after")\n')
+        o = run([OVW, "key.ovw"], rows=10, cols=40, cwd=work,
+                when_shown=[("ready", b"\x03"), ("Press Enter", b"\r")])
+    expect(o.returncode, 1, "exit code")
+    # The terminal echoes "^C" when the key comes before the keyboard mode is on.
+    expect([line.replace("^C", "") for line in o.screen.lines()], ["ready", "", "Press Enter..."], "screen")
+    modes_restored(o)
+
+
 def run_cases(namespace):
     """Runs every case_ function of a module's namespace; the exit status."""
     cases = [(name, f) for name, f in namespace.items() if name.startswith("case_")]
