@@ -39,6 +39,16 @@ cur_values = {}
 
 constant FIRST_SLOTS = 8
 
+-- Hashing a sequence costs a walk over its elements, and programs often look a key up and
+-- then store under it (counting, gathering lists). So map_get remembers the last key that
+-- is not an integer and the slot its search ended at, the key's slot or the free slot it
+-- would take; map_put of that same key in the same table uses the slot without searching.
+-- Any change to the tables forgets it (remembered_slot 0).
+object remembered_key
+integer remembered_slot
+remembered_key = 0
+remembered_slot = 0
+
 -- Sequences longer than this are hashed on a sample of their elements.
 constant SAMPLE = 16
 
@@ -102,6 +112,7 @@ procedure use_map(sequence caller, integer m)
     cur_count = count_of[m]
     cur_mask = mask_of[m]
     current = m
+    remembered_slot = 0
 end procedure
 
 -- Puts the map in use back in its entry, so that none is in use.
@@ -158,8 +169,14 @@ procedure grow()
     cur_values = repeat(0, cur_mask + 1)
     for j = 1 to length(old_keys) do
         key = old_keys[j]
-        if not equal(key, EMPTY) then
+        if integer(key) then
+            i = and_bits(and_bits(key, #3FFF) * 12289 + floor(key / 16384), cur_mask) + 1
+        elsif equal(key, EMPTY) then
+            i = 0
+        else
             i = home_of(key, cur_mask)
+        end if
+        if i then
             while not equal(cur_keys[i], EMPTY) do
                 i = and_bits(i, cur_mask) + 1
             end while
@@ -178,9 +195,12 @@ global procedure map_put(integer m, object key, object value)
     end if
     if integer(key) then
         i = and_bits(and_bits(key, #3FFF) * 12289 + floor(key / 16384), cur_mask) + 1
+    elsif remembered_slot and equal(key, remembered_key) then
+        i = remembered_slot
     else
         i = home_of(key, cur_mask)
     end if
+    remembered_slot = 0
     while 1 do
         k = cur_keys[i]
         if equal(k, key) then
@@ -209,19 +229,33 @@ global function map_get(integer m, object key, object fallback)
     end if
     if integer(key) then
         i = and_bits(and_bits(key, #3FFF) * 12289 + floor(key / 16384), cur_mask) + 1
-    else
-        i = home_of(key, cur_mask)
+        while 1 do
+            k = cur_keys[i]
+            if equal(k, key) then
+                return cur_values[i]
+            end if
+            if equal(k, EMPTY) then
+                return fallback
+            end if
+            i = and_bits(i, cur_mask) + 1
+        end while
     end if
+    i = home_of(key, cur_mask)
     while 1 do
         k = cur_keys[i]
         if equal(k, key) then
-            return cur_values[i]
+            exit
         end if
         if equal(k, EMPTY) then
+            remembered_key = key
+            remembered_slot = i
             return fallback
         end if
         i = and_bits(i, cur_mask) + 1
     end while
+    remembered_key = key
+    remembered_slot = i
+    return cur_values[i]
 end function
 
 -- The slot of key in the table in use, or 0 when it is not there.
@@ -262,6 +296,7 @@ global procedure map_remove(integer m, object key)
     if i = 0 then
         return
     end if
+    remembered_slot = 0
     j = i
     while 1 do
         j = and_bits(j, cur_mask) + 1
