@@ -156,14 +156,16 @@ global procedure map_free(integer m)
     count_of[m] = -1
 end procedure
 
--- Rebuilds the table in use with twice the slots.
+-- Rebuilds the table in use with four times the slots: growing by a larger step moves
+-- each key fewer times on the way to a large table (a third of a move per key instead of
+-- one), for at most eight slots per key instead of four.
 procedure grow()
     sequence old_keys, old_values
     integer i
     object key
     old_keys = cur_keys
     old_values = cur_values
-    cur_mask = 2 * cur_mask + 1
+    cur_mask = 4 * cur_mask + 3
     mask_of[current] = cur_mask
     cur_keys = repeat(EMPTY, cur_mask + 1)
     cur_values = repeat(0, cur_mask + 1)
