@@ -23,6 +23,9 @@ end procedure
 global function program_arguments()
     sequence words
     words = command_line()
+    if length(words) < 3 then
+        return {}
+    end if
     return words[3..length(words)]
 end function
 
