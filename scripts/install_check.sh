@@ -20,18 +20,18 @@ installed() { (cd "$tmp/work" && env -u OVDIR -u OVINC PATH="$tmp/scripts:$prefi
 
 installed ovw --version | grep -q "^Orvane Interpreter" || fail "ovw --version"
 
-# Examples with expected output in tests/examples; the first program while there are none.
+# The installed examples against their expectations in tests/examples (an example whose
+# shared library this machine lacks is skipped); the first program while there are none.
 checked=0
 for example in "$prefix/share/doc/ovw/examples/"*.ovw; do
   [ -f "$example" ] || continue
   stem="$top/tests/examples/$(basename "$example" .ovw)"
   [ -f "$stem.out" ] || continue
-  input=/dev/null
-  [ -f "$stem.in" ] && input="$stem.in"
-  code=0
-  installed ovw "$example" <"$input" >"$tmp/out" 2>"$tmp/err" || code=$?
-  [ "$code" = "$(cat "$stem.code" 2>/dev/null || echo 0)" ] || fail "$example: exit code $code"
-  cmp -s "$tmp/out" "$stem.out" || fail "$example: output differs"
+  if [ -f "$stem.library" ]; then
+    /sbin/ldconfig -p | grep -q "$(head -1 "$stem.library")" || continue
+  fi
+  installed /usr/bin/python3 "$top/tests/run_program.py" "$prefix/bin/ovw" "$example" "$stem" >"$tmp/report" ||
+    fail "$(basename "$example"): $(cat "$tmp/report")"
   checked=$((checked + 1))
 done
 if [ "$checked" = 0 ]; then
@@ -65,7 +65,10 @@ for wanted in ./usr/bin/ovw \
     $( [ -d "$top/include" ] && echo ./usr/share/ovw/include/ ) \
     $( [ -f "$top/man/ovw.1" ] && echo ./usr/share/man/man1/ovw.1 ) \
     $( [ -d "$top/docs" ] && echo ./usr/share/doc/ovw/ ) \
-    $( [ -d "$top/examples" ] && echo ./usr/share/doc/ovw/examples/ ); do
+    $( [ -d "$top/examples" ] && echo ./usr/share/doc/ovw/examples/ ) \
+    $( [ -f "$top/editors/vim/syntax/orvane.vim" ] && echo ./usr/share/vim/vimfiles/syntax/orvane.vim ) \
+    $( [ -f "$top/editors/vim/ftdetect/orvane.vim" ] && echo ./usr/share/vim/vimfiles/ftdetect/orvane.vim ) \
+    $( [ -f "$top/editors/textmate/orvane.tmLanguage.json" ] && echo ./usr/share/ovw/orvane.tmLanguage.json ); do
   grep -q " $wanted\$" <<<"$listing" || fail "the package lacks $wanted"
 done
 # Every shared library the executable loads comes from a package it depends on.

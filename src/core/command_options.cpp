@@ -17,6 +17,7 @@ void show_version() {
 
 void show_help() {
   fputs("Usage: ovw [FILE [ARGUMENT...]]\n"
+        "       ovw -i | --interactive\n"
         "       ovw --help | --version\n"
         "\n"
         "Compiles and runs the Orvane program in FILE, one statement at a time.\n"
@@ -25,6 +26,9 @@ void show_help() {
         "A FILE without a '/' that is not in the current folder is looked for in the\n"
         "folders of PATH. Without FILE, ovw asks for one. The ARGUMENTs are handed to\n"
         "the program (command_line()).\n"
+        "\n"
+        "With -i, statements are read from the terminal (or standard input) and each\n"
+        "runs as soon as it is complete; an error returns to the prompt.\n"
         "\n"
         "Environment:\n"
         "  OVDIR  installation folder: include files are looked for in OVDIR/include\n"
