@@ -68,7 +68,7 @@ TEST(sequences, release_of_a_million_deep_nesting_uses_no_stack) {
   }
   int cached = alloc_double_cache_length();
   deref_object(inner);
-  EXPECT_GT(alloc_double_cache_length(), cached);
+  EXPECT_EQ(alloc_double_cache_length(), cached + 1000000) << "every double went back to its cache";
 }
 
 TEST(sequences, release_keeps_shared_children_alive) {
