@@ -53,7 +53,7 @@ OUTPUT_CAP = 4 << 20  # bytes per stream
 SANITIZER_EXIT_CODE = 86
 SANITIZER_REPORT = re.compile(rb"^==\d+==ERROR: |^SUMMARY: \w+Sanitizer|: runtime error: ", re.M)
 
-ANNOTATION = re.compile(r"(?:^|\s)-- (out|exit|stderr|err|args|argv|in|env):(?: ?)(.*)$")
+ANNOTATION = re.compile(r"(?:^|\s)-- (out|exit|stderr|err|args|argv|in|env): ?(.*)$")
 FLAG = re.compile(r"^\s*-- (nostderr|noerr)\s*$")
 BESIDE = {"out": ".out", "exit": ".code", "stderr": ".stderr", "nostderr": ".nostderr",
           "err": ".err", "noerr": ".noerr", "args": ".args", "argv": ".argv", "in": ".in",
@@ -75,7 +75,8 @@ def read(path):
 
 def annotations(source):
     found = {}
-    for line in source.decode("latin-1").splitlines():
+    for line in lines(source):
+        line = line[:-1] if line.endswith("\r") else line
         flag = FLAG.match(line)
         if flag:
             found[flag.group(1)] = b""
@@ -100,17 +101,19 @@ def expectations(case, stem):
 
 
 def lines(data):
-    return data.decode("latin-1").splitlines()
+    """The lines of data split at line feeds only, without the empty one after the last."""
+    text = data.decode("latin-1")
+    return (text[:-1] if text.endswith("\n") else text).split("\n") if text else []
 
 
 def stderr_lacks(wanted, actual):
     """The first wanted line that the actual lines do not hold in order, or None."""
-    rest = iter(line.rstrip(" \t") for line in actual)
+    rest = iter(actual)
     for want in wanted:
         if want.startswith("~"):
             hit = any(want[1:] in line for line in rest)
         else:
-            hit = any(want.rstrip(" \t") == line for line in rest)
+            hit = any(want.rstrip(" \t") == line.rstrip(" \t") for line in rest)
         if not hit:
             return want
     return None
