@@ -1,5 +1,6 @@
 // Run state shared by every subsystem: flags, the argument array, the exit path.
 #pragma once
+#include <csignal>
 
 // 1 while IL runs; tells run-time from compile-time wording (memory, signals).
 extern int executing;
@@ -13,10 +14,13 @@ extern bool abort_requested;
 extern char** arg_vector;
 extern int arg_count;
 
-// Installation directory (OVDIR, default "/ORVANE") and the main file's
-// directory with its trailing separator.
+// Installation directory (OVDIR, default: the installation's data folder,
+// see default_ov_dir) and the main file's directory with its trailing separator.
 extern const char* ov_dir;
 extern const char* main_directory;
+// The data folder beside the executable (<bin>/../share/ovw), or the repository's
+// top when the executable runs from its build tree.
+const char* default_ov_dir();
 
 // The error file's name; a machine service may replace it.
 extern char* error_file_name;
@@ -24,10 +28,17 @@ extern char* error_file_name;
 // Breaks: when allowed (the default) control-C ends the run; otherwise it is counted.
 extern bool breaks_allowed;
 extern int break_count;
+// Set by the control-C signal while breaks are allowed. The executor tests it at
+// its safe points (backward jumps, calls) and the blocking waits when they begin
+// or are interrupted; they end the run through take_break, on the interpreter's
+// own thread, never inside the signal handler.
+extern volatile sig_atomic_t break_pending;
 
 [[noreturn]] void exit_program(int code);
 // Control-C: ends the run while breaks are allowed, otherwise counts the break.
 void install_break_handler();
+// Ends the run for a pending control-C: exit_program (1).
+[[noreturn, gnu::cold, gnu::noinline]] void take_break();
 // The builtin abort(x): x must be an atom; ends the run with its value as exit code.
 [[noreturn]] void abort_program(int code);
 

@@ -10,6 +10,7 @@
 #include "emit/emit.h"
 #include "exec/executor.h"
 #include "io/console.h"
+#include "io/files.h"
 #include "io/output.h"
 #include "ops/math.h"
 #include "parser/options.h"
@@ -34,8 +35,12 @@ char default_error_file_name[] = "ov.err";
 char* error_file_name = default_error_file_name;
 bool breaks_allowed = true;
 int break_count;
+volatile sig_atomic_t break_pending;
 
 namespace {
+
+// Set once exit_program has begun: a control-C then only ends its wait for Enter.
+bool exiting;
 
 constexpr size_t name_buffer_bytes = 260;
 char main_file_name[name_buffer_bytes + 8];
@@ -143,7 +148,7 @@ void start_interpreter(int argc, char** argv) {
   arg_count = argc;
 
   const char* dir = host_getenv("OVDIR");
-  ov_dir = dir ? dir : "/ORVANE";
+  ov_dir = dir ? dir : default_ov_dir();
   error_file_name = copy_text("ov.err");
 
   console_startup();
@@ -154,6 +159,7 @@ void start_interpreter(int argc, char** argv) {
   compute_main_directory();
   seed_from_clock();
   set_default_options();
+  init_warnings();
   init_symbol_table();
   init_emitter();
   init_parser();
@@ -166,6 +172,15 @@ void start_interpreter(int argc, char** argv) {
 void exit_program(int code) {
   executing = 0;
   shutting_down = true;
+  exiting = true;
+  // A control-C that came before the end and was not yet taken ends the run as
+  // it would have at the next safe point.
+  if (break_pending) {
+    break_pending = 0;
+    code = 1;
+  }
+  // Output that could not be written is a failure, whatever the program's end.
+  if (!finish_files() && code == 0) code = 1;
   int shown = show_warnings(nullptr);
   if (shown > 0 || (code != 0 && !abort_requested)) {
     write_console("\n\nPress Enter...\n");
@@ -178,19 +193,37 @@ void exit_program(int code) {
 }
 
 namespace {
-// Runs on the signal. The host re-arms the handler itself (sigaction), so a
-// counted break needs nothing more.
-void on_break() {
+
+// Runs inside the signal handler: only flags and the count. The host re-arms the
+// handler itself (sigaction), so a counted break needs nothing more. A second
+// control-C before the first was taken means the run is stuck where it does not
+// look (a foreign call, one long builtin): it ends at once.
+void on_break_signal() {
   if (!breaks_allowed) {
     ++break_count;
     return;
   }
+  if (break_pending) host_abandon_run();
+  break_pending = 1;
+}
+
+// A blocking wait was interrupted or is about to begin.
+bool on_break_in_wait() {
+  if (!break_pending) return false;
+  if (!exiting) take_break();
+  break_pending = 0;
+  return true;
+}
+
+}  // namespace
+
+void install_break_handler() { host_on_break(on_break_signal, on_break_in_wait); }
+
+void take_break() {
+  break_pending = 0;
   shutting_down = true;
   exit_program(1);
 }
-}  // namespace
-
-void install_break_handler() { host_on_break(on_break); }
 
 void abort_program(int code) {
   abort_requested = true;

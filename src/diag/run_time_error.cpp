@@ -34,11 +34,17 @@ bool report_started;
     write_text(stderr, custom_crash_message);
   }
   FILE* file = open_error_file();
+  // An empty name asks for no report at all. Any other name that cannot be
+  // created still leaves the report its screen.
+  if (!file && !*error_file_name) exit_program(1);
   write_traceback(file, screen, message, variable);
+  if (!file) {
+    say_error_file_not_created();
+    exit_program(1);
+  }
   show_warnings(file);
   fputs("\n", file);
-  fclose(file);
-  if (screen) {
+  if (close_error_file(file) && screen) {
     write_text(stderr, "--> see ");
     write_text(stderr, error_file_name);
     write_text(stderr, " \n");

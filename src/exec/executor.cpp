@@ -91,6 +91,8 @@ void run_top_level_code(symbol_entry* toplevel, il_word* start) {
   // would make every statement that recurses deeply grow the stack once more.
   call_stack_end = call_stack + call_stack_size - call_stack_slack;
   call_stack_limit = call_stack_end - max_frame_words;
+  // Top-level statements without loops or calls still end on a control-C.
+  if (break_pending) take_break();
   executor(start);
   executing = 0;
 }
@@ -105,6 +107,9 @@ il_word* grow_call_stack() {
 
 void init_executor() {
   executor(nullptr);
+#ifdef OVW_CHECKED
+  init_dispatch_trace();
+#endif
   install_machine_exception_handler();
   call_stack_size = initial_call_stack_words;
   call_stack = static_cast<il_word*>(mem_alloc(sizeof(il_word) * call_stack_size));
