@@ -12,7 +12,8 @@ included.
   -- exit: N        exit code (absent: 0)
   -- stderr: LINE   a line standard error must hold, in order with the other such lines;
                     other lines may stand between them. LINE matches a whole line, trailing
-                    blanks aside; ~TEXT matches TEXT anywhere in a line.
+                    blanks aside; ~TEXT matches TEXT anywhere, even later in the line of
+                    the one before.
   -- nostderr       standard error must be empty
   -- err: LINE      one line of the error file ov.err, which must hold exactly these lines
   -- noerr          ov.err must not be written
@@ -107,15 +108,23 @@ def lines(data):
 
 
 def stderr_lacks(wanted, actual):
-    """The first wanted line that the actual lines do not hold in order, or None."""
-    rest = iter(actual)
+    """The first wanted line that the actual lines do not hold in order, or None. A
+    whole line is looked for after the last match; a fragment also later in its line."""
+    line, column = 0, 0
     for want in wanted:
         if want.startswith("~"):
-            hit = any(want[1:] in line for line in rest)
+            while line < len(actual) and actual[line].find(want[1:], column) < 0:
+                line, column = line + 1, 0
+            if line == len(actual):
+                return want
+            column = actual[line].find(want[1:], column) + len(want) - 1
         else:
-            hit = any(want.rstrip(" \t") == line.rstrip(" \t") for line in rest)
-        if not hit:
-            return want
+            line += column > 0
+            while line < len(actual) and actual[line].rstrip(" \t") != want.rstrip(" \t"):
+                line += 1
+            if line == len(actual):
+                return want
+            line, column = line + 1, 0
     return None
 
 
