@@ -60,6 +60,20 @@ bool close_error_file(FILE* file) {
   return false;
 }
 
+namespace {
+
+// The report is complete: the run ends, or an interactive session drops the
+// statement and goes back to its prompt.
+[[noreturn]] void end_compile_report() {
+  if (interactive_session) {
+    reporting = false;
+    throw compile_failed{};
+  }
+  exit_program(1);
+}
+
+}  // namespace
+
 void compile_error(const char* fmt, ...) {
   // An error while reporting one (the error file's name, memory) ends the
   // run at once rather than reporting again.
@@ -84,14 +98,14 @@ void compile_error(const char* fmt, ...) {
   FILE* file = open_error_file();
   if (!file) {
     say_error_file_not_created();
-    exit_program(1);
+    end_compile_report();
   }
   fputs(report_text, file);
   echo_line(file);
   show_warnings(file);
   fputs("\n", file);
   close_error_file(file);
-  exit_program(1);
+  end_compile_report();
 }
 
 void compile_error_unsupported(const char* feature) {

@@ -66,9 +66,16 @@ TEST(sequences, release_of_a_million_deep_nesting_uses_no_stack) {
     s->slots()[1] = new_double(i);
     inner = make_seq_ref(s);
   }
-  int cached = alloc_double_cache_length();
+  // The sanitizer build's quarantine takes freed doubles in place of the cache.
+  auto released = [] {
+    long n = alloc_double_cache_length();
+    if constexpr (value_quarantine_built) n += quarantine_taken();
+    return n;
+  };
+  long before = released();
   deref_object(inner);
-  EXPECT_EQ(alloc_double_cache_length(), cached + 1000000) << "every double went back to its cache";
+  // The quarantine also takes the million and one sequence blocks; the cache only doubles.
+  EXPECT_EQ(released(), before + (value_quarantine_built ? 2000001 : 1000000)) << "every block was released";
 }
 
 TEST(sequences, release_keeps_shared_children_alive) {
