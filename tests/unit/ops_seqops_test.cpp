@@ -1,7 +1,6 @@
 // The sequence builtins: repeat, append, prepend, concatenation, compare, equal, find, match and the clock.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <ctime>
 
@@ -332,9 +331,9 @@ TEST(ops_match, checks_its_arguments_in_order) {
 // second that turns between the two readings is read again.
 TEST(ops_clock, date_has_eight_fields_of_the_local_time) {
   for (;;) {
-    time_t before = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    time_t before = std::time(nullptr);
     object d = date();
-    time_t after = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    time_t after = std::time(nullptr);
     if (after != before) {
       deref_object(d);
       continue;
