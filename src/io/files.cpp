@@ -81,9 +81,10 @@ int file_number_of(FILE* f) {
   return -1;
 }
 
+// cause is an errno value, or 0 or less when the library gave none.
 void file_failed(int n, FILE* stream, int cause) {
   char text[160];
-  if (cause) snprintf(text, sizeof text, "can't write to file number %d (%s)", n, strerror(cause));
+  if (cause > 0) snprintf(text, sizeof text, "can't write to file number %d (%s)", n, strerror(cause));
   else snprintf(text, sizeof text, "can't write to file number %d", n);
   if (executing && !shutting_down) run_time_error("%s", text);
   failure_told = true;
@@ -94,7 +95,8 @@ void file_failed(int n, FILE* stream, int cause) {
 }
 
 // Writes out f's buffer (and closes f when close is set): 0, or the cause of a
-// failure, which may also be an earlier write whose data the library dropped.
+// failure (-1 when unknown), which may also be an earlier write whose data the
+// library dropped.
 int finish_stream(FILE* f, bool close) {
   int cause = 0;
   bool failed = ferror(f) != 0;
@@ -206,7 +208,7 @@ void close_file(object file_number) {
   FILE* stream = f.stream;
   int failure = finish_stream(stream, !is_standard_stream(stream));
   f = {nullptr, 0};
-  if (failure) file_failed(n, stream, failure > 0 ? failure : 0);
+  if (failure) file_failed(n, stream, failure);
 }
 
 object getc_file(object file_number) { return read_byte(input_stream(file_number)); }
@@ -260,7 +262,7 @@ bool finish_files() {
     FILE* stream = f.stream;
     int failure = finish_stream(stream, !is_standard_stream(stream));
     if (!is_standard_stream(stream)) f = {nullptr, 0};
-    if (failure) file_failed(n, stream, failure > 0 ? failure : 0);
+    if (failure) file_failed(n, stream, failure);
   }
   return !failure_told;
 }
