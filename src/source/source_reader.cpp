@@ -105,7 +105,7 @@ void leave_included_file() {
   file_symbols_begin = frame.symbols_begin;
   options = frame.options;
   alloc_set_emergency_reserve(input_buffer);
-  mem_free(finished);
+  if (finished) mem_free(finished);
 }
 
 void start_main_source(const char* path, FILE* f, line_source lines) {
@@ -144,7 +144,11 @@ void open_main_source(const char* path) {
 void open_interactive_source(const char* name, line_source lines) { start_main_source(name, nullptr, lines); }
 
 void return_to_main_source(int files_mark) {
+  // Memory ran out: the allocator has given the reserve, the current file's buffer,
+  // back to the heap.
+  if (!alloc_emergency_reserve()) input_buffer = nullptr;
   while (include_depth > 0) leave_included_file();
+  if (!input_buffer) input_buffer = fresh_input_buffer();
   unread = 0;
   reset_includes();
   for (int f = files_mark; f < files_opened; ++f) {
