@@ -94,9 +94,19 @@ void file_failed(int n, FILE* stream, int cause) {
   write_text(stderr, "\n");
 }
 
-// Writes out f's buffer (and closes f when close is set): 0, or the cause of a
-// failure (-1 when unknown), which may also be an earlier write whose data the
-// library dropped.
+object stream_line(FILE* f) {
+  int64_t n = stream_read_line(f, &line_buffer, &line_capacity);
+  object line = n < 0 ? -1 : new_string_n(line_buffer, static_cast<size_t>(n));
+  if (line_capacity > kept_line_capacity) {
+    free(line_buffer);
+    line_buffer = nullptr;
+    line_capacity = 0;
+  }
+  return line;
+}
+
+}  // namespace
+
 int finish_stream(FILE* f, bool close) {
   int cause = 0;
   bool failed = ferror(f) != 0;
@@ -111,19 +121,6 @@ int finish_stream(FILE* f, bool close) {
   if (!failed) return 0;
   return cause ? cause : -1;
 }
-
-object stream_line(FILE* f) {
-  int64_t n = stream_read_line(f, &line_buffer, &line_capacity);
-  object line = n < 0 ? -1 : new_string_n(line_buffer, static_cast<size_t>(n));
-  if (line_capacity > kept_line_capacity) {
-    free(line_buffer);
-    line_buffer = nullptr;
-    line_capacity = 0;
-  }
-  return line;
-}
-
-}  // namespace
 
 int text_byte_slow(object element) {
   if (is_double(element)) return double_low_byte(dbl_value(element));
