@@ -1,7 +1,6 @@
 // Compile-time errors: the report on the screen and in the error file.
 #include "diag/compile_error.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
