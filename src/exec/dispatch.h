@@ -124,9 +124,10 @@ void trace_dispatch(const il_word* pc);
 // Continue at the address the handler has put into pc.
 #define GOTO_PC() DISPATCH()
 
-// A safe point, at the end of every loop body and at every call: a control-C that
-// its signal marked pending ends the run here. One test of a flag that is almost
-// never set, so it costs no measurable time.
+// A safe point, at the end of every loop body: a control-C that its signal marked
+// pending ends the run here. One test of a flag that is almost never set, so it
+// costs no measurable time. Recursive calls (enter_routine) and every entry to the
+// executor test the same flag.
 #define SAFE_POINT()                                     \
   do {                                                   \
     if (break_pending) [[unlikely]] CALL(take_break()); \
