@@ -85,6 +85,8 @@ extern int while_true;
 
 // Start-up: the operand stack of 150 entries, no chunks, no block, no line table.
 void init_emitter();
+// Empties the operand stack (a statement abandoned half-way).
+void clear_operand_stack();
 
 // ---- Jump lists -------------------------------------------------------------------
 

@@ -1,4 +1,5 @@
 // printf and sprintf: the format walk and the conversion of one specifier.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>

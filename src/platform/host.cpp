@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/terminal.h"
@@ -49,6 +50,11 @@ bool host_readable_file(const char* path) {
   if (fd < 0) return false;
   close(fd);
   return true;
+}
+
+bool host_regular_file(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 char* host_absolute_path(const char* path) { return realpath(path, nullptr); }

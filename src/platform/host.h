@@ -12,6 +12,8 @@ const char* host_self_path();
 const char* host_getenv(const char* name);
 // True when the named file exists and can be opened for reading.
 bool host_readable_file(const char* path);
+// True when the path names a regular file (links followed).
+bool host_regular_file(const char* path);
 // The absolute form of a path (nullptr on failure); the result is malloc'd.
 char* host_absolute_path(const char* path);
 

@@ -29,9 +29,10 @@ FILE* handle;
 char* input_buffer;
 int unread;
 const char* read_pos;
+// An interactive session's file 0 reads its lines from here instead of a file.
+line_source main_lines;
 
-// What an include saves of the file that contains it. Options are kept as
-// bytes in the order warning, trace, type_check, profile_time, profile.
+// What an include saves of the file that contains it.
 struct include_frame {
   int file_no;
   unsigned line_no;
@@ -53,7 +54,9 @@ char* fresh_input_buffer() {
 
 void fill_input_buffer() {
   size_t n = 0;
-  if (handle) {
+  if (main_lines && include_depth == 0) {
+    n = main_lines(input_buffer, input_buffer_bytes);
+  } else if (handle) {
     n = fread(input_buffer, 1, input_buffer_bytes, handle);
     if (n < static_cast<size_t>(input_buffer_bytes)) {
       if (ferror(handle)) compile_error("I/O error reading source file");
@@ -86,16 +89,26 @@ int next_char() {
   return c;
 }
 
-}  // namespace
+// Closes the current included file and resumes the file that included it, after
+// its include line. The resumed file's buffer becomes the emergency reserve
+// before the finished one is freed.
+void leave_included_file() {
+  if (handle) fclose(handle);
+  char* finished = input_buffer;
+  const include_frame& frame = include_stack[--include_depth];
+  current_file = frame.file_no;
+  line_number = frame.line_no;
+  handle = frame.handle;
+  input_buffer = frame.input_buffer;
+  unread = frame.unread;
+  read_pos = frame.read_pos;
+  file_symbols_begin = frame.symbols_begin;
+  options = frame.options;
+  alloc_set_emergency_reserve(input_buffer);
+  if (finished) mem_free(finished);
+}
 
-void open_main_source(const char* path) {
-  FILE* f = fopen(path, "r");
-  if (!f) {
-    write_text(stderr, "Can't open ");
-    write_text(stderr, path);
-    write_text(stderr, "\n");
-    exit_program(1);
-  }
+void start_main_source(const char* path, FILE* f, line_source lines) {
   size_t n = strlen(path) + 1;
   auto* name = static_cast<char*>(mem_alloc(n));
   memcpy(name, path, n);
@@ -108,8 +121,50 @@ void open_main_source(const char* path) {
   include_depth = 0;
   reset_includes();
   handle = f;
+  main_lines = lines;
   input_buffer = fresh_input_buffer();
   unread = 0;
+  strcpy(line_buffer, "\n");
+  scan_pos = line_buffer;
+}
+
+}  // namespace
+
+void open_main_source(const char* path) {
+  FILE* f = fopen(path, "r");
+  if (!f) {
+    write_text(stderr, "Can't open ");
+    write_text(stderr, path);
+    write_text(stderr, "\n");
+    exit_program(1);
+  }
+  start_main_source(path, f, nullptr);
+}
+
+void open_interactive_source(const char* name, line_source lines) { start_main_source(name, nullptr, lines); }
+
+void return_to_main_source(int files_mark) {
+  // Memory ran out: the allocator has given the reserve, the current file's buffer,
+  // back to the heap.
+  if (!alloc_emergency_reserve()) input_buffer = nullptr;
+  while (include_depth > 0) leave_included_file();
+  if (!input_buffer) input_buffer = fresh_input_buffer();
+  unread = 0;
+  reset_includes();
+  for (int f = files_mark; f < files_opened; ++f) {
+    mem_free(const_cast<char*>(file_name[f]));
+    file_name[f] = nullptr;
+    include_graph[f] = nullptr;
+  }
+  // Edges are kept newest first, so those to forgotten files lead each list.
+  for (int f = 0; f < files_mark; ++f) {
+    while (include_graph[f] && include_graph[f]->file_no >= files_mark) {
+      include_edge* edge = include_graph[f];
+      include_graph[f] = edge->next;
+      mem_free(edge);
+    }
+  }
+  files_opened = files_mark;
   strcpy(line_buffer, "\n");
   scan_pos = line_buffer;
 }
@@ -168,19 +223,7 @@ int begin_included_file(FILE* f, const char* path) {
 void end_of_file() {
   end_file_scope();
   if (include_depth == 0) exit_program(0);
-  if (handle) fclose(handle);
-  char* finished = input_buffer;
-  const include_frame& frame = include_stack[--include_depth];
-  current_file = frame.file_no;
-  line_number = frame.line_no;
-  handle = frame.handle;
-  input_buffer = frame.input_buffer;
-  unread = frame.unread;
-  read_pos = frame.read_pos;
-  file_symbols_begin = frame.symbols_begin;
-  options = frame.options;
-  alloc_set_emergency_reserve(input_buffer);
-  mem_free(finished);
+  leave_included_file();
 }
 
 void add_include_edge(int includer, int included) {
