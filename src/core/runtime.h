@@ -1,4 +1,5 @@
 // Run state shared by every subsystem: flags, the argument array, the exit path.
+// Start-up (driver/) sets it; control-C is handled there too.
 #pragma once
 #include <csignal>
 
@@ -48,6 +49,8 @@ extern bool interactive_session;
 struct compile_failed {};
 struct run_failed {};
 
+// Ends the run: the exit work the subsystems registered (core/exit_work.h), then
+// the host's exit with the code.
 [[noreturn]] void exit_program(int code);
 // Control-C: ends the run while breaks are allowed, otherwise counts the break.
 void install_break_handler();
@@ -56,16 +59,3 @@ void install_break_handler();
 [[noreturn, gnu::cold, gnu::noinline]] void take_break();
 // The builtin abort(x): x must be an atom; ends the run with its value as exit code.
 [[noreturn]] void abort_program(int code);
-
-// The banner's product name and the line that names the build.
-extern const char product_name[];
-extern const char build_line[];
-// --version or --help as the only argument: answers on standard output and ends
-// the run; otherwise returns and the argument is a file name.
-void run_command_option(int argc, char** argv);
-
-// Start-up: everything up to and including opening the main file.
-void start_interpreter(int argc, char** argv);
-
-// The main file's name as opened (after the default extension and PATH search).
-const char* main_file_path();

@@ -1,8 +1,11 @@
 // The console writer: creating the console, the pending line, columns, tab stops, wrapping.
 #include <string>
 
+#include "core/exit_work.h"
+#include "core/runtime.h"
 #include "io/console.h"
 #include "io/console_internal.h"
+#include "io/output.h"
 #include "platform/terminal.h"
 
 int screen_columns = 80;
@@ -77,6 +80,25 @@ void console_restore() {
   terminal_restore();
   emitted_attribute = -1;
 }
+
+namespace {
+
+// The wait keeps a window open on the last words of a program; a session's
+// user is at the terminal already.
+void wait_for_enter(exit_report& report) {
+  if (interactive_session) return;
+  if (report.warnings_shown == 0 && (report.code == 0 || abort_requested)) return;
+  write_text(stderr, "\n\nPress Enter...\n");
+  char line[16];
+  read_console_line(line, sizeof line);
+}
+
+void restore_at_exit(exit_report&) { console_restore(); }
+
+const bool wait_registered = on_program_exit(exit_wait_for_enter, wait_for_enter);
+const bool restore_registered = on_program_exit(exit_restore_console, restore_at_exit);
+
+}  // namespace
 
 object release_console() {
   if (console_created) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/exit_work.h"
 #include "core/runtime.h"
 #include "core/values.h"
 #include "diag/errors.h"
@@ -264,3 +265,14 @@ bool finish_files() {
   }
   return !failure_told;
 }
+
+namespace {
+
+// Output that could not be written is a failure, whatever the program's end.
+void finish_at_exit(exit_report& report) {
+  if (!finish_files() && report.code == 0) report.code = 1;
+}
+
+const bool finish_registered = on_program_exit(exit_finish_files, finish_at_exit);
+
+}  // namespace
