@@ -8,7 +8,7 @@
 #include "core/alloc.h"
 #include "core/exit_work.h"
 #include "io/output.h"
-#include "parser/options.h"
+#include "source/options.h"
 #include "source/source_reader.h"
 #include "symbols/symbol.h"
 

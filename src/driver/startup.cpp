@@ -5,22 +5,22 @@
 
 #include "core/alloc.h"
 #include "core/runtime.h"
+#include "diag/warnings.h"
 #include "driver/interactive.h"
 #include "driver/startup.h"
-#include "diag/warnings.h"
 #include "emit/emit.h"
 #include "exec/executor.h"
 #include "io/console.h"
 #include "io/output.h"
 #include "ops/math.h"
-#include "parser/options.h"
 #include "parser/parser.h"
+#include "platform/heap.h"
+#include "platform/host.h"
+#include "source/options.h"
 #include "source/scanner.h"
 #include "source/source_reader.h"
 #include "symbols/constants.h"
 #include "symbols/keyword_table.h"
-#include "platform/heap.h"
-#include "platform/host.h"
 
 namespace {
 

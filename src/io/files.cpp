@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include "core/errors.h"
 #include "core/exit_work.h"
 #include "core/runtime.h"
 #include "core/values.h"
-#include "diag/errors.h"
 #include "io/console.h"
 #include "io/output.h"
 #include "platform/files.h"

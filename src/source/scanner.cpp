@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "diag/errors.h"
+#include "core/errors.h"
 #include "io/output.h"
 #include "source/numbers.h"
 #include "source/source_reader.h"

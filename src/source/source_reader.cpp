@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "core/alloc.h"
+#include "core/errors.h"
 #include "core/runtime.h"
-#include "diag/errors.h"
 #include "emit/emit.h"
 #include "io/output.h"
-#include "parser/options.h"
+#include "source/options.h"
 #include "source/reader_internal.h"
 #include "source/scanner.h"
 #include "symbols/symbol_table.h"

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "exec/opcodes.h"
+#include "il/opcodes.h"
 #include "source/tokens.h"
 
 struct symbol_entry;
