@@ -3,24 +3,62 @@
 #pragma once
 #include <csignal>
 
-// 1 while IL runs; tells run-time from compile-time wording (memory, signals).
-extern int executing;
-// Set by fatal errors, control-C and exit_program; call-backs return 0 from then on.
-extern bool shutting_down;
-// Set by abort(): the exit then skips the "Press Enter..." wait.
-extern bool abort_requested;
+// The run state, in one place. Start-up fills the facts of the run; the flags
+// change as it goes. The code reads the fields by the names below.
+inline char default_error_file_name[] = "ov.err";
+struct run_state {
+  // 1 while IL runs; tells run-time from compile-time wording (memory, signals).
+  int executing;
+  // Set by fatal errors, control-C and exit_program; call-backs return 0 from then on.
+  bool shutting_down;
+  // Set by abort(): the exit then skips the "Press Enter..." wait.
+  bool abort_requested;
 
-// Entry 0 is the interpreter's own path, entry 1 the main file, then the
-// program's own words; ends with a null entry.
-extern char** arg_vector;
-extern int arg_count;
+  // Entry 0 is the interpreter's own path, entry 1 the main file, then the
+  // program's own words; ends with a null entry.
+  char** arg_vector;
+  int arg_count;
 
-// Installation directory: OVDIR, or null when it is not set, in which case
-// installation_dir finds the default on first use (few programs need it, and
-// start-up stays free of the path look-ups). Then the main file's directory
-// with its trailing separator.
-extern const char* ov_dir;
-extern const char* main_directory;
+  // Installation directory: OVDIR, or null when it is not set, in which case
+  // installation_dir finds the default on first use (few programs need it, and
+  // start-up stays free of the path look-ups). Then the main file's directory
+  // with its trailing separator.
+  const char* ov_dir;
+  const char* main_directory;
+
+  // The error file's name; a machine service may replace it. Start-up replaces
+  // the static default by a heap copy; the default serves library users (unit
+  // tests) that report errors without the full start-up.
+  char* error_file_name = default_error_file_name;
+
+  // Breaks: when allowed (the default) control-C ends the run; otherwise it is counted.
+  bool breaks_allowed = true;
+  int break_count;
+  // Set by the control-C signal while breaks are allowed. The executor tests it at
+  // its safe points (backward jumps, calls) and the blocking waits when they begin
+  // or are interrupted; they end the run through take_break, on the interpreter's
+  // own thread, never inside the signal handler.
+  volatile sig_atomic_t break_pending;
+
+  // ovw -i: statements come from the terminal or standard input, and a failed one
+  // returns to the prompt instead of ending the run.
+  bool interactive_session;
+};
+extern run_state current_run;
+
+inline int& executing = current_run.executing;
+inline bool& shutting_down = current_run.shutting_down;
+inline bool& abort_requested = current_run.abort_requested;
+inline char**& arg_vector = current_run.arg_vector;
+inline int& arg_count = current_run.arg_count;
+inline const char*& ov_dir = current_run.ov_dir;
+inline const char*& main_directory = current_run.main_directory;
+inline char*& error_file_name = current_run.error_file_name;
+inline bool& breaks_allowed = current_run.breaks_allowed;
+inline int& break_count = current_run.break_count;
+inline volatile sig_atomic_t& break_pending = current_run.break_pending;
+inline bool& interactive_session = current_run.interactive_session;
+
 // The data folder beside the executable (<bin>/../share/ovw), or the repository's
 // top when the executable runs from its build tree.
 const char* default_ov_dir();
@@ -29,21 +67,6 @@ const char* installation_dir();
 // The installed documents (<bin>/../share/doc/ovw), or the repository's docs folder.
 const char* documents_folder();
 
-// The error file's name; a machine service may replace it.
-extern char* error_file_name;
-
-// Breaks: when allowed (the default) control-C ends the run; otherwise it is counted.
-extern bool breaks_allowed;
-extern int break_count;
-// Set by the control-C signal while breaks are allowed. The executor tests it at
-// its safe points (backward jumps, calls) and the blocking waits when they begin
-// or are interrupted; they end the run through take_break, on the interpreter's
-// own thread, never inside the signal handler.
-extern volatile sig_atomic_t break_pending;
-
-// ovw -i: statements come from the terminal or standard input, and a failed one
-// returns to the prompt instead of ending the run.
-extern bool interactive_session;
 // Thrown, once its report is written, by a compile-time error and by a run-time
 // error of an interactive session; the session's loop catches them.
 struct compile_failed {};
