@@ -8,16 +8,8 @@
 #include "io/output.h"
 #include "platform/terminal.h"
 
-int screen_columns = 80;
-int screen_lines = 25;
-bool stdin_is_console;
-bool stdout_is_console;
-bool stderr_is_console;
-int console_column = 1;
-bool line_wrap_flag = true;
-console_cursor cursor = {1, 1};
-int text_attribute = 7;
-bool attribute_chosen;
+console_state console;
+console_drawing_state console_drawing;
 
 namespace {
 
