@@ -8,8 +8,8 @@
 #include "io/output.h"
 #include "platform/terminal.h"
 
-console_state console;
-console_drawing_state console_drawing;
+constinit console_state console{};
+constinit console_drawing_state console_drawing{};
 
 namespace {
 

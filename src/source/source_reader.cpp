@@ -13,13 +13,7 @@
 #include "source/scanner.h"
 #include "symbols/symbol_table.h"
 
-const char* file_name[max_source_files];
-int files_opened;
-int current_file;
-unsigned line_number;
-char line_buffer[max_line_chars + 3] = "\n";
-symbol_entry* file_symbols_begin;
-include_edge* include_graph[max_source_files];
+constinit source_reader_state source_reader{};
 
 namespace {
 
