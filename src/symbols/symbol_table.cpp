@@ -9,10 +9,7 @@
 #include "diag/warnings.h"
 #include "source/source_reader.h"
 
-symbol_entry* hash_table[hash_buckets];
-symbol_entry* symbol_list_head;
-symbol_entry* symbol_list_tail;
-symbol_entry* symbol_sentinel;
+constinit symbol_table_state symbol_table{};
 
 namespace {
 
