@@ -17,6 +17,8 @@ included.
   -- nostderr       standard error must be empty
   -- err: LINE      one line of the error file ov.err, which must hold exactly these lines
   -- noerr          ov.err must not be written
+  -- session        the case is an interactive session: ovw -i reads the file itself as
+                    its standard input
   -- args: WORD     one more command-line word after the file name
   -- argv: WORD     one word of the whole argument list, instead (the file is still copied)
   -- in: LINE       one line of standard input (absent: /dev/null)
@@ -55,7 +57,7 @@ SANITIZER_EXIT_CODE = 86
 SANITIZER_REPORT = re.compile(rb"^==\d+==ERROR: |^SUMMARY: \w+Sanitizer|: runtime error: ", re.M)
 
 ANNOTATION = re.compile(r"(?:^|\s)-- (out|exit|stderr|err|args|argv|in|env): ?(.*)$")
-FLAG = re.compile(r"^\s*-- (nostderr|noerr)\s*$")
+FLAG = re.compile(r"^\s*-- (nostderr|noerr|session)\s*$")
 BESIDE = {"out": ".out", "exit": ".code", "stderr": ".stderr", "nostderr": ".nostderr",
           "err": ".err", "noerr": ".noerr", "args": ".args", "argv": ".argv", "in": ".in",
           "env": ".env"}
@@ -189,6 +191,8 @@ def execute(ovw, case, stem, want):
     argv = [os.path.basename(case)] + lines(want.get("args", b""))
     if "argv" in want:
         argv = lines(want["argv"])
+    if "session" in want:
+        argv, want = ["-i"], dict(want, **{"in": read(case)})
     with tempfile.TemporaryDirectory(prefix="ovw-case-") as work:
         env = dict(os.environ)
         sanitizer_env(env)
