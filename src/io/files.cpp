@@ -14,9 +14,11 @@
 #include "io/output.h"
 #include "platform/files.h"
 
-file_entry file_table[file_table_size] = {{stdin, FILE_READ}, {stdout, FILE_WRITE}, {stderr, FILE_WRITE}};
-file_cache output_cache = {NO_VALUE, nullptr};
-file_cache input_cache = {NO_VALUE, nullptr};
+open_files_state open_files = {
+    .file_table = {{stdin, FILE_READ}, {stdout, FILE_WRITE}, {stderr, FILE_WRITE}},
+    .output_cache = {NO_VALUE, nullptr},
+    .input_cache = {NO_VALUE, nullptr},
+};
 
 namespace {
 
