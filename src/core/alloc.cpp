@@ -221,6 +221,8 @@ void free_double_block_slow(void* p) {
 void alloc_set_eager_return() { caches.eager_return = true; }
 void alloc_set_emergency_reserve(void* block) { emergency_reserve = block; }
 
+void* alloc_emergency_reserve() { return emergency_reserve; }
+
 namespace {
 constexpr size_t text_chunk_bytes = 4096;
 char* text_next;

@@ -23,6 +23,8 @@ char* alloc_text(size_t n);
 void alloc_set_eager_return();
 // The block given back to the heap when memory runs out (the source reader's buffer).
 void alloc_set_emergency_reserve(void* block);
+// The reserve, or nullptr once memory has run out and it was given back.
+void* alloc_emergency_reserve();
 
 // The heap the caches sit on. Tests substitute a stand-in to drive the
 // alignment shift and exhaustion; the interpreter uses the value arena.

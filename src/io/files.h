@@ -64,6 +64,10 @@ object gets_file(object file_number);          // the next line, or -1 at end of
 // said on standard error and the exit code becomes 1. A stream that is no file of
 // the table (the error file) is left to its writer.
 [[gnu::cold, gnu::noinline]] void write_failed(FILE* stream);
+// Writes out f's buffer (and closes f when close is set): 0, or the cause of a
+// failure (-1 when unknown), which may also be an earlier write whose data the
+// library dropped.
+int finish_stream(FILE* f, bool close);
 // At the end of the run: writes out every file open for writing and closes those
 // the program opened, saying each failure as write_failed does. False when any
 // write of the run failed.
