@@ -4,8 +4,9 @@
 // The steps of the exit, in the order they run. The order is fixed here, not by the
 // order of registration: written output must be finished before the warnings are
 // shown (a failed write changes the exit code), both before the wait for Enter
-// (which looks at what was shown and at the code), and the terminal is restored
-// before the libraries are unloaded (a library's clean-up may still call back).
+// (which looks at what was shown and at the code), and the terminal is given back
+// before the libraries are unloaded, so that a clean-up that hangs or faults leaves
+// it usable.
 enum exit_step {
   exit_finish_files,      // writes out and closes the program's files
   exit_show_warnings,     // the warnings stored during the run

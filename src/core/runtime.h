@@ -3,9 +3,11 @@
 #pragma once
 #include <csignal>
 
+// The error file's name until start-up replaces it.
+inline char default_error_file_name[] = "ov.err";
+
 // The run state, in one place. Start-up fills the facts of the run; the flags
 // change as it goes. The code reads the fields by the names below.
-inline char default_error_file_name[] = "ov.err";
 struct run_state {
   // 1 while IL runs; tells run-time from compile-time wording (memory, signals).
   int executing;
