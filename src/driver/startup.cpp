@@ -125,8 +125,6 @@ void compute_main_directory() {
 
 }  // namespace
 
-const char* main_file_path() { return main_file_name; }
-
 void start_interpreter(int argc, char** argv) {
   host_claim_standard_streams();
   run_command_option(argc, argv);

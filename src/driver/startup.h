@@ -13,6 +13,3 @@ void start_interpreter(int argc, char** argv);
 // The whole run: start-up, then the interactive session or the main program,
 // which ends through exit_program.
 [[noreturn]] void run_interpreter(int argc, char** argv);
-
-// The main file's name as opened (after the default extension and PATH search).
-const char* main_file_path();
