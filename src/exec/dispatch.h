@@ -35,12 +35,12 @@
 //   pc              il_word*  the instruction being executed
 //   call_function   bool      set by CALL_FUNC for the handler it shares with CALL_PROC
 #pragma once
+#include "core/errors.h"
 #include "core/object.h"
 #include "core/runtime.h"
 #include "core/values.h"
-#include "diag/errors.h"
 #include "exec/executor.h"
-#include "exec/opcodes.h"
+#include "il/opcodes.h"
 #include "symbols/symbol.h"
 
 #define HANDLER(name) h_##name:

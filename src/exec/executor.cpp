@@ -5,6 +5,7 @@
 
 #include "cinterface/cinterface.h"
 #include "core/alloc.h"
+#include "core/errors.h"
 #include "core/runtime.h"
 #include "diag/crash_routine.h"
 #include "exec/call_frames.h"
@@ -18,7 +19,6 @@
 #include "machine/machine.h"
 #include "machine/memory.h"
 #include "ops/arith.h"
-#include "diag/errors.h"
 #include "ops/math.h"
 #include "ops/seqops.h"
 #include "source/tokens.h"
