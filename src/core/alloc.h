@@ -18,10 +18,6 @@ inline void free_double_block(void* p);
 
 // Permanent pools; nothing taken from them is ever freed.
 char* alloc_text(size_t n);
-struct symbol_entry;
-struct short_entry;
-symbol_entry* alloc_symbol_entry();
-short_entry* alloc_short_entry();
 
 // Set for the rest of the run once a C routine may see interpreter objects.
 void alloc_set_eager_return();

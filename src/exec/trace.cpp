@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "diag/errors.h"
+#include "core/errors.h"
 #include "io/console.h"
 
 void trace_builtin(object level) {

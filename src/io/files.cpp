@@ -6,16 +6,19 @@
 #include <cstring>
 #include <string>
 
+#include "core/errors.h"
+#include "core/exit_work.h"
 #include "core/runtime.h"
 #include "core/values.h"
-#include "diag/errors.h"
 #include "io/console.h"
 #include "io/output.h"
 #include "platform/files.h"
 
-file_entry file_table[file_table_size] = {{stdin, FILE_READ}, {stdout, FILE_WRITE}, {stderr, FILE_WRITE}};
-file_cache output_cache = {NO_VALUE, nullptr};
-file_cache input_cache = {NO_VALUE, nullptr};
+open_files_state open_files = {
+    .file_table = {{stdin, FILE_READ}, {stdout, FILE_WRITE}, {stderr, FILE_WRITE}},
+    .output_cache = {NO_VALUE, nullptr},
+    .input_cache = {NO_VALUE, nullptr},
+};
 
 namespace {
 
@@ -263,3 +266,14 @@ bool finish_files() {
   }
   return !failure_told;
 }
+
+namespace {
+
+// Output that could not be written is a failure, whatever the program's end.
+void finish_at_exit(exit_report& report) {
+  if (!finish_files() && report.code == 0) report.code = 1;
+}
+
+const bool finish_registered = on_program_exit(exit_finish_files, finish_at_exit);
+
+}  // namespace

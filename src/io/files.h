@@ -17,16 +17,25 @@ struct file_entry {
   FILE* stream;
   int mode;
 };
-extern file_entry file_table[file_table_size];
 
-// The file last used for output and the one last used for input. A cache holds a
-// number only when the argument was an integer; NO_VALUE never matches.
+// A cache holds a number only when the argument was an integer; NO_VALUE never matches.
 struct file_cache {
   object number;
   FILE* stream;
 };
-extern file_cache output_cache;
-extern file_cache input_cache;
+
+// The file table's state, in one place; the code reads the fields by the names below.
+struct open_files_state {
+  file_entry file_table[file_table_size];
+  // The file last used for output and the one last used for input.
+  file_cache output_cache;
+  file_cache input_cache;
+};
+extern open_files_state open_files;
+
+inline auto& file_table = open_files.file_table;
+inline auto& output_cache = open_files.output_cache;
+inline auto& input_cache = open_files.input_cache;
 
 // The file number 0..24 (a double truncated toward zero).
 int check_file_number(object file_number);

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cmath>
 
+#include "core/errors.h"
 #include "core/runtime.h"
-#include "diag/errors.h"
 
 void divide_by_zero_error() { run_time_error("attempt to divide by 0"); }
 void remainder_by_zero_error() { run_time_error("can't get remainder of a number divided by 0"); }

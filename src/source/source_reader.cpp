@@ -4,22 +4,16 @@
 #include <cstring>
 
 #include "core/alloc.h"
+#include "core/errors.h"
 #include "core/runtime.h"
-#include "diag/errors.h"
 #include "emit/emit.h"
 #include "io/output.h"
-#include "parser/options.h"
+#include "source/options.h"
 #include "source/reader_internal.h"
 #include "source/scanner.h"
 #include "symbols/symbol_table.h"
 
-const char* file_name[max_source_files];
-int files_opened;
-int current_file;
-unsigned line_number;
-char line_buffer[max_line_chars + 3] = "\n";
-symbol_entry* file_symbols_begin;
-include_edge* include_graph[max_source_files];
+constinit source_reader_state source_reader{};
 
 namespace {
 
