@@ -1,4 +1,5 @@
 // Start-up: the argument array, choosing and opening the main file, running the program.
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +25,9 @@
 
 namespace {
 
-constexpr size_t name_buffer_bytes = 260;
+// A main-file name is as long as the host allows a path to be: one cut short
+// could name another file, or a folder on the way to it.
+constexpr size_t name_buffer_bytes = PATH_MAX;
 char main_file_name[name_buffer_bytes + 8];
 
 // The interpreter's own texts go to standard error, through the console
