@@ -1,0 +1,12 @@
+// The fuzz target's confinement: a scratch folder, file-system rules and resource limits.
+#pragma once
+
+// Confines this process and every child it forks: files may be written, created
+// and removed only beneath scratch (which must exist), nothing may be executed,
+// no signal may reach a process outside, and each run gets limits on CPU time and
+// file size. Returns false (with a message on standard error) when the kernel
+// cannot enforce the file-system rules; the target must not run then.
+bool confine_to(const char* scratch);
+
+// Removes the files a previous run left in scratch.
+void empty_scratch(const char* scratch);
