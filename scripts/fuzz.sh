@@ -16,7 +16,7 @@ out=${3:-$dir/findings}
 "$top/scripts/setup.sh" afl++ clang
 if [ ! -f "$dir/build.ninja" ]; then
   CC=afl-clang-fast CXX=afl-clang-fast++ AFL_QUIET=1 \
-    cmake -S "$top" -B "$dir" -G Ninja -DOVW_SANITIZE=ON >/dev/null
+    cmake -S "$top" -B "$dir" -G Ninja -DOVW_SANITIZE=ON -DCMAKE_CXX_FLAGS=-Wno-unknown-attributes >/dev/null
 fi
 AFL_QUIET=1 ninja -C "$dir" --quiet ovw_fuzz fuzz_dict
 target="$dir/tests/fuzz/ovw_fuzz"
