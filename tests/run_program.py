@@ -6,6 +6,7 @@ Beside CASE.ovw:
   CASE.code    exit code (absent: 0)
   CASE.err     exact content of the error file ov.err (absent: not checked)
   CASE.noerr   present: ov.err must not be written
+  CASE.prof    exact content of the profile ov.prof (absent: not checked)
   CASE.stderr  lines that standard error must contain, in order
   CASE.args    extra command-line words after the file name, one per line
   CASE.argv    the whole argument list instead (the file is still copied), one per line
@@ -87,6 +88,14 @@ def main():
             failed = True
         elif expected_err is not None and actual_err != expected_err:
             show_diff("ov.err", expected_err, actual_err)
+            failed = True
+        expected_prof = read(stem + ".prof")
+        actual_prof = read(os.path.join(work, "ov.prof"))
+        if expected_prof is not None and actual_prof is None:
+            print("FAIL: ov.prof was not written")
+            failed = True
+        elif expected_prof is not None and actual_prof != expected_prof:
+            show_diff("ov.prof", expected_prof, actual_prof)
             failed = True
         wanted = read(stem + ".stderr")
         if wanted is not None:

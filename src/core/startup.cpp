@@ -6,6 +6,7 @@
 #include "cinterface/cinterface.h"
 #include "core/alloc.h"
 #include "core/runtime.h"
+#include "diag/profile_report.h"
 #include "diag/warnings.h"
 #include "emit/emit.h"
 #include "exec/executor.h"
@@ -166,6 +167,13 @@ void start_interpreter(int argc, char** argv) {
 void exit_program(int code) {
   executing = 0;
   shutting_down = true;
+  // Written once, before the wait for Enter; a profile that could not be
+  // written is a failure even of a run that ended well.
+  static bool profile_written;
+  if (!profile_written) {
+    profile_written = true;
+    if (!write_profile_report() && code == 0) code = 1;
+  }
   int shown = show_warnings(nullptr);
   if (shown > 0 || (code != 0 && !abort_requested)) {
     write_console("\n\nPress Enter...\n");
