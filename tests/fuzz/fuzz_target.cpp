@@ -131,6 +131,7 @@ int main(int argc, char** argv) {
 #ifdef __AFL_HAVE_MANUAL_CONTROL
   __AFL_INIT();
 #endif
+  limit_run();
   empty_scratch(".");
   // The program lives in the scratch folder, so that its include files are
   // searched there and not beside the fuzzer's own files.

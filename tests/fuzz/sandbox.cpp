@@ -69,14 +69,16 @@ bool confine_to(const char* scratch) {
   if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return refuse("cannot drop privileges");
   if (syscall(SYS_landlock_restrict_self, ruleset, 0) != 0) return refuse("cannot enforce the Landlock rules");
   close(ruleset);
+  return true;
+}
 
+void limit_run() {
   rlimit cpu = {cpu_seconds, cpu_seconds};
   setrlimit(RLIMIT_CPU, &cpu);
   // A write past the limit fails with an error instead of ending the process.
   signal(SIGXFSZ, SIG_IGN);
   rlimit file_size = {largest_file_bytes, largest_file_bytes};
   setrlimit(RLIMIT_FSIZE, &file_size);
-  return true;
 }
 
 void empty_scratch(const char* scratch) {
