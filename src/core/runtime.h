@@ -13,10 +13,13 @@ extern bool abort_requested;
 extern char** arg_vector;
 extern int arg_count;
 
-// Installation directory (OVDIR, default "/ORVANE") and the main file's
-// directory with its trailing separator.
+// Installation directory (OVDIR, default: the installation's data folder,
+// see default_ov_dir) and the main file's directory with its trailing separator.
 extern const char* ov_dir;
 extern const char* main_directory;
+// The data folder beside the executable (<bin>/../share/ovw), or the repository's
+// top when the executable runs from its build tree.
+const char* default_ov_dir();
 
 // The error file's name; a machine service may replace it.
 extern char* error_file_name;

@@ -144,7 +144,7 @@ void start_interpreter(int argc, char** argv) {
   arg_count = argc;
 
   const char* dir = host_getenv("OVDIR");
-  ov_dir = dir ? dir : "/ORVANE";
+  ov_dir = dir ? dir : default_ov_dir();
   error_file_name = copy_text("ov.err");
 
   console_startup();

@@ -93,7 +93,21 @@
     }                                                          \
   } while (0)
 
+#ifdef OVW_CHECKED
+// The checked build lists every instruction as it is dispatched when the environment
+// variable OVW_DISPATCH_TRACE is set (read once, by init_executor).
+extern bool dispatch_trace_on;
+void init_dispatch_trace();
+void trace_dispatch(const il_word* pc);
+
+#define DISPATCH()                                \
+  do {                                            \
+    if (dispatch_trace_on) trace_dispatch(pc);    \
+    goto* reinterpret_cast<void*>(*pc);           \
+  } while (0)
+#else
 #define DISPATCH() goto* reinterpret_cast<void*>(*pc)
+#endif
 // Continue with the instruction after this one, n words on (the opcode word counts).
 #define NEXT(n) \
   do {          \

@@ -105,6 +105,9 @@ il_word* grow_call_stack() {
 
 void init_executor() {
   executor(nullptr);
+#ifdef OVW_CHECKED
+  init_dispatch_trace();
+#endif
   install_machine_exception_handler();
   call_stack_size = initial_call_stack_words;
   call_stack = static_cast<il_word*>(mem_alloc(sizeof(il_word) * call_stack_size));

@@ -2,6 +2,7 @@
 #include "core/runtime.h"
 #include "diag/errors.h"
 #include "emit/emit.h"
+#include "emit/il_verify.h"
 #include "exec/executor.h"
 #include "parser/parser.h"
 #include "parser/parser_internal.h"
@@ -133,6 +134,7 @@ void run_top_level() {
   terminate_line_table();
   close_code_block();
   thread_jumps();
+  verify_unit(toplevel_routine);
   run_top_level_code(toplevel_routine, statement_start);
   rollback_code();
   toplevel_routine->code = new_code_block();

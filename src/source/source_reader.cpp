@@ -40,7 +40,7 @@ struct include_frame {
   int unread;
   const char* read_pos;
   symbol_entry* symbols_begin;
-  uint8_t options[5];
+  compile_options options;  // the includer's, restored whole when the file ends
 };
 include_frame include_stack[max_include_depth];
 int include_depth;
@@ -152,10 +152,7 @@ int begin_included_file(FILE* f, const char* path) {
   if (include_depth == max_include_depth) compile_error("includes are nested too deeply");
   if (files_opened >= max_source_files) compile_error("program includes too many files");
   include_frame& frame = include_stack[include_depth++];
-  frame = {current_file, line_number, handle, input_buffer, unread, read_pos, file_symbols_begin,
-           {static_cast<uint8_t>(options.warning), static_cast<uint8_t>(options.trace),
-            static_cast<uint8_t>(options.type_check), static_cast<uint8_t>(options.profile_time),
-            static_cast<uint8_t>(options.profile)}};
+  frame = {current_file, line_number, handle, input_buffer, unread, read_pos, file_symbols_begin, options};
   handle = f;
   input_buffer = fresh_input_buffer();
   unread = 0;
@@ -181,11 +178,7 @@ void end_of_file() {
   unread = frame.unread;
   read_pos = frame.read_pos;
   file_symbols_begin = frame.symbols_begin;
-  options.warning = frame.options[0];
-  options.trace = frame.options[1];
-  options.type_check = frame.options[2];
-  options.profile_time = frame.options[3];
-  options.profile = frame.options[4];
+  options = frame.options;
   alloc_set_emergency_reserve(input_buffer);
   mem_free(finished);
 }

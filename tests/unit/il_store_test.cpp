@@ -40,7 +40,7 @@ TEST_F(code_store, a_change_of_chunk_stops_every_peephole) {
     push(x);
     emit_with(op::ASSIGN, x);
   }
-  while (code_end - code_ptr > 4 + 3 + 20 - 1) emit_word(0);
+  pad_until(4 + 3 + 20 - 1);
   push(a);
   push(b);
   emit_op(op::DIVIDE);
