@@ -38,10 +38,11 @@ constexpr const char* withheld_builtins[] = {
 };
 
 // Machine services of the same kind: raw memory copies and fills, and the C
-// interface (libraries, C routines, call-back stubs, C variables).
+// interface (libraries, C routines, call-back stubs, C variables). Sleeping is
+// withheld too: it finds nothing and only spends the fuzzer's time.
 bool withheld_service(int64_t code) {
   switch (code) {
-    case 44: case 45: case 50: case 51: case 52: case 56: return true;
+    case 44: case 45: case 50: case 51: case 52: case 56: case 64: return true;
     default: return false;
   }
 }

@@ -10,7 +10,7 @@ import tempfile
 
 WITHHELD_BUILTINS = ["peek", "peek4s", "peek4u", "poke", "poke4", "call", "mem_copy",
                      "mem_set", "c_proc", "c_func", "system", "system_exec"]
-WITHHELD_SERVICES = ["44", "45", "50", "51", "52", "56", "50.9"]
+WITHHELD_SERVICES = ["44", "45", "50", "51", "52", "56", "64", "50.9"]
 
 
 def run(target, text, scratch_files=()):
