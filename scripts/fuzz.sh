@@ -29,9 +29,6 @@ mkdir -p "$seeds" "$out"
 find "$top/tests/programs" -name '*.ovw' -size -64k | while read -r f; do
   cp "$f" "$seeds/$(echo "${f#"$top"/tests/programs/}" | tr / _)"
 done
-# An existing output folder goes on from its queue.
-input="$seeds"
-[ -d "$out/main/queue" ] && input=-
 
 export AFL_SKIP_CPUFREQ=1 AFL_NO_AFFINITY=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AFL_NO_UI=1
 export AFL_SKIP_CRASHES=1
@@ -43,6 +40,9 @@ for ((j = 0; j < jobs; j++)); do
   [ "$j" -gt 0 ] && name="secondary$j" role=-S
   scratch="$out/scratch-$name"
   mkdir -p "$scratch"
+  # A fuzzer of an earlier run into the same folder goes on from its queue.
+  input="$seeds"
+  [ -d "$out/$name/queue" ] && input=-
   afl-fuzz $role "$name" -i "$input" -o "$out" -x "$dict" -t 2000+ -m none -V "$seconds" \
     -- "$target" "$scratch" @@ >"$out/$name.log" 2>&1 &
   pids+=($!)
