@@ -55,6 +55,16 @@ for stats in "$out"/*/fuzzer_stats; do
   echo "$(basename "$(dirname "$stats")"): $(awk -F' *: *' '/^(run_time|execs_done|execs_per_sec|corpus_count|edges_found|total_edges|bitmap_cvg|saved_crashes|saved_hangs) / {printf "%s=%s ", $1, $2}' "$stats")"
 done
 
+# The edges that the fuzzers' queues reach together.
+union="$out/union"
+rm -rf "$union"
+mkdir -p "$union" "$out/scratch-showmap"
+for q in "$out"/*/queue; do
+  for f in "$q"/id:*; do ln -f "$f" "$union/$(basename "$(dirname "$q")")-${f##*/}"; done
+done
+AFL_QUIET=1 afl-showmap -C -i "$union" -o /dev/null -t 5000 -m none -- "$target" "$out/scratch-showmap" @@ 2>&1 |
+  sed -n 's/\x1b\[[0-9;]*m//g; s/^\[+\] A coverage of/all queues: a coverage of/p'
+
 crashes=$(find "$out" -path '*/crashes/id:*' -type f | sort)
 [ -z "$crashes" ] && { echo "fuzz: no crashes"; exit 0; }
 echo "fuzz: crashes found:"
