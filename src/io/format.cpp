@@ -1,5 +1,8 @@
 // printf and sprintf: the format walk and the conversion of one specifier.
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstring>
 #include <string>
 
 #include "core/alloc.h"
@@ -16,24 +19,30 @@ namespace {
 constexpr int text_piece = 99;
 // Conversions and %s texts up to this size use fixed buffers.
 constexpr size_t small_buffer = 101;
-// Fields wider or more precise than this are refused rather than built: the C
-// library would spend seconds and gigabytes on %.999999999f before failing.
-constexpr int widest_field = 1000000;
+// Beyond this precision the exact decimal expansion of every double has only
+// zeros left (a double has at most 1074 fractional and 767 significant digits).
+// Those zeros are added here, in the value arena: the C library would build them
+// in memory of its own, about five bytes a digit.
+constexpr int exact_digits = 1100;
+// The longest %e or %f text of a double at that precision: sign, 309 integer
+// digits, point, the digits and an exponent.
+constexpr size_t exact_text = exact_digits + 330;
 
 // The flags, width and precision of a specifier, as the C library takes them.
+// A width or precision above INT_MAX is beyond what the C library accepts.
 struct specifier {
   std::string shown;  // as written, "%" included, for the messages
   bool left = false, plus = false, zero = false;
-  int width = -1, precision = -1;
+  int64_t width = -1, precision = -1;
 };
 
 bool is_spec_char(int c) { return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+'; }
 
-int saturating_number(const char*& p) {
+int64_t saturating_number(const char*& p) {
   int64_t v = 0;
   for (; *p >= '0' && *p <= '9'; ++p)
-    if ((v = v * 10 + (*p - '0')) > INT_MAX) v = INT_MAX;
-  return static_cast<int>(v);
+    if ((v = v * 10 + (*p - '0')) > INT_MAX) v = int64_t{INT_MAX} + 1;
+  return v;
 }
 
 // Reads "-", "+" and "0" flags, a width and a "." precision from the characters
@@ -61,8 +70,9 @@ struct c_format {
   int width, precision;  // -1: none
 };
 
+// Only for a specifier whose width and precision fit an int (see too_wide).
 c_format make_format(const specifier& s, const char* conversion, bool keep_precision) {
-  c_format f = {"%", s.width, keep_precision ? s.precision : -1};
+  c_format f = {"%", static_cast<int>(s.width), keep_precision ? static_cast<int>(s.precision) : -1};
   if (s.left) f.text += '-';
   if (s.plus) f.text += '+';
   if (s.zero) f.text += '0';
@@ -109,8 +119,12 @@ class formatter {
     if (used_ == text_piece) flush_text();
   }
 
+  // The gathered characters go out as a text: a 0 byte ends it, whatever the
+  // destination.
   void flush_text() {
-    write_text(destination_, text_, static_cast<size_t>(used_));
+    const void* nul = memchr(text_, 0, static_cast<size_t>(used_));
+    size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text_) : static_cast<size_t>(used_);
+    write_text(destination_, text_, length);
     used_ = 0;
   }
 
@@ -132,11 +146,9 @@ class formatter {
       case 'd': case 'x': case 'o':
         integer_conversion(s, value, conversion);
         break;
-      case 'e': case 'f': case 'g': {
-        const char conv[2] = {static_cast<char>(conversion), '\0'};
-        emit(make_format(s, conv, true), s, number_of(s, value));
+      case 'e': case 'f': case 'g':
+        real_conversion(s, value, static_cast<char>(conversion));
         break;
-      }
       default:
         unknown(s);
     }
@@ -145,6 +157,10 @@ class formatter {
 
   [[noreturn, gnu::cold]] static void unknown(const specifier& s) {
     run_time_error("Unknown printf format (%s)", s.shown.c_str());
+  }
+
+  [[noreturn, gnu::cold]] static void too_wide(const specifier& s) {
+    run_time_error("format specifier is too wide (%s)", s.shown.c_str());
   }
 
   static double number_of(const specifier& s, object value) {
@@ -178,14 +194,53 @@ class formatter {
     }
   }
 
+  void real_conversion(specifier s, object value, char conversion) {
+    double d = number_of(s, value);
+    const char conv[2] = {conversion, '\0'};
+    if (s.precision > exact_digits && s.precision <= INT_MAX) {
+      // %g drops trailing zeros and infinities have no digits: the cap changes nothing.
+      if (conversion != 'g' && std::isfinite(d)) return long_fraction(s, conversion, d);
+      s.precision = exact_digits;
+    }
+    emit(make_format(s, conv, true), s, d);
+  }
+
+  // %e or %f of a finite double at a precision above exact_digits: the digits
+  // at exact_digits, the zeros after them, then the field's padding.
+  void long_fraction(const specifier& s, char conversion, double d) {
+    specifier exact = s;
+    exact.width = -1;
+    exact.precision = exact_digits;
+    const char conv[2] = {conversion, '\0'};
+    char digits[exact_text];
+    size_t n = static_cast<size_t>(call(digits, sizeof digits, make_format(exact, conv, true), d));
+    size_t split = conversion == 'e' ? static_cast<size_t>(strchr(digits, 'e') - digits) : n;
+    size_t zeros = static_cast<size_t>(s.precision - exact_digits);
+    size_t body = n + zeros;
+    size_t total = std::max(body, static_cast<size_t>(std::max<int64_t>(s.width, 0)));
+    if (total > INT_MAX) too_wide(s);
+    size_t pad = total - body;
+    size_t sign = (digits[0] == '-' || digits[0] == '+') ? 1 : 0;
+    char* out = static_cast<char*>(mem_alloc(total));
+    char* p = out;
+    if (!s.left && !s.zero) p = static_cast<char*>(memset(p, ' ', pad)) + pad;
+    p = static_cast<char*>(memcpy(p, digits, sign)) + sign;
+    if (!s.left && s.zero) p = static_cast<char*>(memset(p, '0', pad)) + pad;
+    p = static_cast<char*>(memcpy(p, digits + sign, split - sign)) + split - sign;
+    p = static_cast<char*>(memset(p, '0', zeros)) + zeros;
+    p = static_cast<char*>(memcpy(p, digits + split, n - split)) + n - split;
+    if (s.left) memset(p, ' ', pad);
+    write_text(destination_, out, total);
+    mem_free(out);
+  }
+
   // Formats one argument and writes the result whole, however wide.
   template <typename T>
   void emit(const c_format& format, const specifier& s, T argument) {
-    if (s.width > widest_field || s.precision > widest_field)
-      run_time_error("format specifier is too wide (%s)", s.shown.c_str());
+    if (s.width > INT_MAX || s.precision > INT_MAX) too_wide(s);
     char fixed[small_buffer];
     int n = call(fixed, sizeof fixed, format, argument);
-    if (n < 0) run_time_error("format specifier is too wide (%s)", s.shown.c_str());
+    if (n < 0) too_wide(s);
     if (static_cast<size_t>(n) < sizeof fixed) {
       write_text(destination_, fixed, static_cast<size_t>(n));
       return;
