@@ -27,6 +27,7 @@ TOP_DIR = os.path.dirname(BENCH_DIR)
 BENCHMARKS = [
     "fib", "loops", "sieve", "strcat", "nbody",
     "spectral", "fannkuch", "binarytrees", "calls", "sort",
+    "maps", "library_sort",
 ]
 
 # Column order of the time table; the ratios are ovw against every other column.

@@ -5,6 +5,7 @@
 // inactive), and a call of an already active routine pushes the values of all its
 // private cells and temporaries, which its return puts back.
 #pragma once
+#include "core/runtime.h"
 #include "core/values.h"
 #include "exec/executor.h"
 #include "symbols/symbol.h"
@@ -25,6 +26,10 @@ template <class Argument>
   int k = r->args;
   symbol_entry* p = r->next;
   if (++r->active_calls > 1) {
+    // A safe point (see SAFE_POINT): a run that never ends loops or recurses, so
+    // backward jumps and recursive calls are where a control-C is noticed, and a
+    // first activation costs nothing.
+    if (break_pending) [[unlikely]] take_break();
     for (int i = 0; i < k; ++i, p = p->next) {
       *top++ = object_word(p->value);
       object a = arg(i);

@@ -3,7 +3,9 @@
 
 #include <cmath>
 
-#include "diag/errors.h"
+#include "core/errors.h"
+#include "core/exit_work.h"
+#include "diag/profile_report.h"
 #include "io/console.h"
 
 bool tracing_lines = true;
@@ -14,6 +16,12 @@ namespace {
 // Truncated as a double, not through an integer conversion: NaN, the infinities
 // and huge values are neither 0 nor 1 and must not wrap or saturate into one.
 double truncated(object x) { return is_integer(x) ? x : std::trunc(dbl_value(x)); }
+
+// A profile that could not be written is a failure even of a run that ended well.
+void write_profile_at_exit(exit_report& report) {
+  if (!write_profile_report() && report.code == 0) report.code = 1;
+}
+const bool profile_registered = on_program_exit(exit_write_profile, write_profile_at_exit);
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 
 #include "core/object.h"
 #include "emit/emit.h"
-#include "parser/options.h"
+#include "source/options.h"
 
 // trace(0) stops the recording of traced lines and any other level resumes it;
 // profile(0) stops the counting of profiled lines and profile(1) resumes it.

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "diag/errors.h"
+#include "core/errors.h"
 #include "io/output.h"
 #include "source/numbers.h"
 #include "source/source_reader.h"
@@ -12,7 +12,7 @@
 #include "symbols/symbol_table.h"
 
 int16_t char_class[256];
-char* scan_pos = line_buffer;
+constinit scanner_state scanner = {.scan_pos = line_buffer, .line_ends_statements = false};
 
 namespace {
 
@@ -166,8 +166,6 @@ void note_token(const token& t) {
 token scan_token();
 
 }  // namespace
-
-bool line_ends_statements;
 
 void start_statement_scan() {
   open_brackets = 0;

@@ -5,14 +5,11 @@
 #include <cstring>
 
 #include "core/alloc.h"
-#include "diag/errors.h"
+#include "core/errors.h"
 #include "diag/warnings.h"
 #include "source/source_reader.h"
 
-symbol_entry* hash_table[hash_buckets];
-symbol_entry* symbol_list_head;
-symbol_entry* symbol_list_tail;
-symbol_entry* symbol_sentinel;
+constinit symbol_table_state symbol_table{};
 
 namespace {
 

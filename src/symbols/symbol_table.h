@@ -8,17 +8,26 @@
 
 constexpr int hash_buckets = 1024;
 
-// Bucket chains run through bucket_next. Entries the program makes go to the
-// front of their chain; the keyword table's entries were appended at the end,
-// so a program's own definition of a builtin's name is always met first.
-extern symbol_entry* hash_table[hash_buckets];
+// The symbol table's state, in one place; the code reads the fields by the
+// names below.
+struct symbol_table_state {
+  // Bucket chains run through bucket_next. Entries the program makes go to the
+  // front of their chain; the keyword table's entries were appended at the end,
+  // so a program's own definition of a builtin's name is always met first.
+  symbol_entry* hash_table[hash_buckets];
+  // Every full entry in creation order. The last one's next is the sentinel
+  // (scope 9), made before everything else, so every walk ends there. A
+  // routine's parameters, then its private variables, directly follow it.
+  symbol_entry* symbol_list_head;
+  symbol_entry* symbol_list_tail;
+  symbol_entry* symbol_sentinel;
+};
+extern symbol_table_state symbol_table;
 
-// Every full entry in creation order. The last one's next is the sentinel
-// (scope 9), made before everything else, so every walk ends there. A
-// routine's parameters, then its private variables, directly follow it.
-extern symbol_entry* symbol_list_head;
-extern symbol_entry* symbol_list_tail;
-extern symbol_entry* symbol_sentinel;
+inline auto& hash_table = symbol_table.hash_table;
+inline auto& symbol_list_head = symbol_table.symbol_list_head;
+inline auto& symbol_list_tail = symbol_table.symbol_list_tail;
+inline auto& symbol_sentinel = symbol_table.symbol_sentinel;
 
 // The hash of a name of letters, digits and underscores; always 0 .. 1023.
 int hash_name(const char* name, int length);

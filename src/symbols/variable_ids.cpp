@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/alloc.h"
+#include "core/errors.h"
 #include "core/values.h"
-#include "diag/errors.h"
 #include "exec/routine_ids.h"
 #include "source/source_reader.h"
 #include "source/tokens.h"

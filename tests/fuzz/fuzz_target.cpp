@@ -18,8 +18,8 @@
 
 #include <unistd.h>
 
-#include "core/runtime.h"
-#include "diag/errors.h"
+#include "core/errors.h"
+#include "driver/startup.h"
 #include "parser/parser.h"
 #include "platform/heap.h"
 #include "symbols/symbol.h"
