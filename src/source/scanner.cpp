@@ -275,9 +275,11 @@ token scan_token() {
       case tok::CONCAT:
         return operator_token(p, tok::CONCAT, tok::CONCAT_EQUALS);
       case tok::END_OF_FILE:
-        // The scan stays on the end-of-file character: the line holds nothing
-        // after it, and every further call returns the end of file again.
-        scan_pos = p;
+        // On the end-of-file line the scan stays on the character, so every
+        // further call returns the end of file again. Inside a line it is a
+        // token like any other: the caret of an error there stands under it,
+        // and the parser never reads on after it.
+        scan_pos = p == line_buffer ? p : p + 1;
         return {tok::END_OF_FILE, nullptr};
       default:
         scan_pos = p + 1;

@@ -61,6 +61,12 @@ symbol_entry* undeclared_entry(const char* name, int bucket) {
   return nullptr;
 }
 
+bool is_keyword(const char* name, int bucket) {
+  for (symbol_entry* e = hash_table[bucket]; e; e = e->bucket_next)
+    if (e->scope == SCOPE_KEYWORD && strcmp(e->name, name) == 0) return true;
+  return false;
+}
+
 object make_list(std::initializer_list<object> items) {
   seq_block* s = new_sequence(static_cast<int>(items.size()));
   object* slot = s->slots();
@@ -122,7 +128,11 @@ object define_variable(object definition) {
   char text[run_time_name_limit];
   // A name with a colon would be read back as namespace and name: never found again.
   if (!run_time_name(args[0], text) || strchr(text, ':')) return -1;
-  if (find_name_at_run_time(text, 0, toplevel_routine)) return -5;
+  int length = static_cast<int>(strlen(text));
+  int bucket = bucket_of(text, length);
+  // A keyword is a name taken for good: a variable in front of it in its chain
+  // would turn every later statement that uses the keyword into a variable's.
+  if (is_keyword(text, bucket) || find_name_at_run_time(text, 0, toplevel_routine)) return -5;
   object code = args[1], value = args[2];
   symbol_entry* type = object_type;
   switch (is_atom(code) ? get_int_arg(code) : 0) {
@@ -139,8 +149,6 @@ object define_variable(object definition) {
       type = atom_type;
       break;
   }
-  int length = static_cast<int>(strlen(text));
-  int bucket = bucket_of(text, length);
   symbol_entry* v = undeclared_entry(text, bucket);
   if (v) {
     unlink(v);
