@@ -9,6 +9,7 @@
 // it usable.
 enum exit_step {
   exit_finish_files,      // writes out and closes the program's files
+  exit_write_profile,     // ov.prof, when code was compiled with profile
   exit_show_warnings,     // the warnings stored during the run
   exit_wait_for_enter,    // "Press Enter..." after warnings or a failure
   exit_restore_console,   // the terminal's own modes, colours and cursor
