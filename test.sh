@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the interpreter twice (optimised, and with ASan and UBSan) and runs every test in both.
+# Builds the interpreter twice (optimised, and with ASan and UBSan) and runs every test in both;
+# then runs them once more in the checked build, which verifies all code it compiles.
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 "$top/scripts/setup.sh"
@@ -13,3 +14,7 @@ for config in release sanitize; do
   # Permanent pools are never freed by design, so leak reports say nothing useful.
   ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300
 done
+echo "== checked build"
+"$top/scripts/build.sh" checked
+echo "== checked tests"
+ctest --test-dir "$top/build-checked" -j "$jobs" --output-on-failure --timeout 300

@@ -4,7 +4,8 @@
 Every program prints a checksum; a run counts only when its output equals the C version's.
 For each benchmark the median wall time over several runs is shown per implementation, then
 the ratios of ovw to each peer with their geometric means, then the peak memory (max RSS) of
-ovw against Lua 5.4. A failure of ovw (crash, error, wrong output, time-out) is reported on
+ovw against Lua 5.4. The start-up entry times an empty program, ovw beside Lua 5.4, over
+many starts. A failure of ovw (crash, error, wrong output, time-out) is reported on
 its row and the remaining benchmarks still run.
 """
 
@@ -38,6 +39,11 @@ COMPILE_ROUTINES = 100000
 IMPLEMENTATIONS = ["ovw", "lua5.4", "luajit-joff", "python3", "C"]
 PEERS = IMPLEMENTATIONS[1:]
 
+# The empty program, started this many times per batch and in this many batches.
+STARTUP = "startup"
+STARTUP_BATCH = 20
+STARTUP_BATCHES = 25
+
 TIME = "/usr/bin/time"
 RATIO_LABELS = {"lua5.4": "lua", "luajit-joff": "luajit", "python3": "python", "C": "C"}
 
@@ -45,7 +51,7 @@ RATIO_LABELS = {"lua5.4": "lua", "luajit-joff": "luajit", "python3": "python", "
 def parse_args():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("names", nargs="*", metavar="BENCHMARK",
-                        help="benchmarks to run (default: all): " + ", ".join(BENCHMARKS))
+                        help="benchmarks to run (default: all): " + ", ".join(BENCHMARKS + [STARTUP]))
     parser.add_argument("--runs", type=int, default=5, help="runs per implementation (default 5)")
     parser.add_argument("--ovw", default=os.path.join(TOP_DIR, "build", "ovw"),
                         help="the ovw executable (default build/ovw)")
@@ -56,7 +62,8 @@ def parse_args():
     parser.add_argument("--data-dir", default=os.path.join(TOP_DIR, "build", "bench-data"),
                         help="where generated inputs are written (default build/bench-data)")
     args = parser.parse_args()
-    unknown = [n for n in args.names if n not in BENCHMARKS]
+    args.ovw = os.path.abspath(args.ovw)
+    unknown = [n for n in args.names if n not in BENCHMARKS + [STARTUP]]
     if unknown:
         parser.error("unknown benchmark: " + ", ".join(unknown))
     if args.runs < 1:
@@ -282,6 +289,54 @@ def measure(cmds, expected, args):
     return results, failures
 
 
+def batch_seconds(cmd, count):
+    """Wall and CPU (user + system) seconds per start of cmd over count starts, spawned
+    directly so nothing else is timed. The CPU time varies less with the machine's load."""
+    cpu = 0.0
+    start = time.perf_counter()
+    with open(os.devnull, "rb") as null_in, open(os.devnull, "wb") as null_out:
+        for _ in range(count):
+            pid = os.posix_spawn(cmd[0], cmd, os.environ,
+                                 file_actions=[(os.POSIX_SPAWN_DUP2, null_in.fileno(), 0),
+                                               (os.POSIX_SPAWN_DUP2, null_out.fileno(), 1)])
+            _, status, usage = os.wait4(pid, 0)
+            if status != 0:
+                sys.exit("bench: %s failed on the empty program (status %d)" % (cmd[0], status))
+            cpu += usage.ru_utime + usage.ru_stime
+    return (time.perf_counter() - start) / count, cpu / count
+
+
+def measure_startup(args, peers):
+    """Start-up and exit of an empty program, ovw against Lua 5.4, batches taking turns."""
+    source = os.path.join(BENCH_DIR, STARTUP)
+    cmds = {"ovw": [args.ovw, source + ".ovw"], "lua5.4": [peers["lua5.4"], source + ".lua"]}
+    wall = {impl: [] for impl in cmds}
+    cpu = {impl: [] for impl in cmds}
+    for _ in range(STARTUP_BATCHES):
+        for impl, cmd in cmds.items():
+            w, c = batch_seconds(cmd, STARTUP_BATCH)
+            wall[impl].append(w)
+            cpu[impl].append(c)
+    kib = {}
+    with tempfile.TemporaryDirectory(prefix="ovw-bench-") as workdir:
+        for impl, cmd in cmds.items():
+            runs = [run_once(cmd, args.timeout, workdir) for _ in range(5)]
+            failed = [r.status for r in runs if r.status != "ok"]
+            if failed:
+                sys.exit("bench: %s failed on the empty program: %s" % (cmd[0], failed[0]))
+            kib[impl] = max(r.max_rss_kib for r in runs)
+    print()
+    print("Start-up of an empty program: median of %d batches of %d starts"
+          % (STARTUP_BATCHES, STARTUP_BATCH))
+    print("%-12s%12s%12s%12s" % ("", "ovw", "lua5.4", "ovw/lua"))
+    for label, times in (("wall ms", wall), ("CPU ms", cpu)):
+        ovw_ms = statistics.median(times["ovw"]) * 1000
+        lua_ms = statistics.median(times["lua5.4"]) * 1000
+        print("%-12s%12.3f%12.3f%12s" % (label, ovw_ms, lua_ms, fmt_ratio(ovw_ms / lua_ms)))
+    print("%-12s%12.1f%12.1f%12s" % ("max RSS MiB", kib["ovw"] / 1024, kib["lua5.4"] / 1024,
+                                    fmt_ratio(kib["ovw"] / kib["lua5.4"])))
+
+
 def log(text):
     print(text, flush=True)
 
@@ -363,7 +418,8 @@ def print_tables(names, results, failures, runs):
 
 def main():
     args = parse_args()
-    names = args.names or BENCHMARKS
+    startup = not args.names or STARTUP in args.names
+    names = [n for n in args.names if n != STARTUP] if args.names else BENCHMARKS
     peers = find_peers()
     compile_c(names, args, peers)
     make_inputs(names, args)
@@ -391,7 +447,10 @@ def main():
             else:
                 seconds, kib = results[name][impl]
                 log("  %-12s %8.3f s  %8.1f MiB" % (impl, seconds, kib / 1024))
-    print_tables(names, results, failures, args.runs)
+    if names:
+        print_tables(names, results, failures, args.runs)
+    if startup:
+        measure_startup(args, peers)
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, and any named as arguments, when they are missing.
 set -euo pipefail
-packages=(g++ cmake ninja-build pkg-config python3 libgtest-dev libbenchmark-dev libffi-dev libmimalloc-dev "$@")
+packages=(g++ cmake ninja-build pkg-config python3 libgtest-dev libbenchmark-dev libffi-dev libmimalloc-dev libedit2 groff-base dpkg-dev file "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Runs one program case and compares what it did with the expectations beside it.
 
-Beside CASE.ovw:
+Usage: run_program.py OVW CASE.ovw [STEM]. The expectations are STEM.out, STEM.in and so on;
+STEM defaults to the case path without .ovw, so that they lie beside the case.
+
+Beside CASE.ovw (or at STEM):
   CASE.out     exact standard output (absent: empty)
   CASE.code    exit code (absent: 0)
   CASE.err     exact content of the error file ov.err (absent: not checked)
@@ -42,7 +45,7 @@ def show_diff(what, expected, actual):
 
 def main():
     ovw, case = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    stem = case[: -len(".ovw")]
+    stem = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else case[: -len(".ovw")]
     argv = [os.path.basename(case)] + read(stem + ".args", b"").decode().splitlines()
     if os.path.exists(stem + ".argv"):
         argv = read(stem + ".argv").decode().splitlines()

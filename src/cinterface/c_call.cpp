@@ -3,6 +3,7 @@
 
 #include "cinterface/c_routines.h"
 #include "cinterface/cinterface.h"
+#include "cinterface/interpreter_lock.h"
 #include "core/values.h"
 #include "diag/errors.h"
 #include "io/files.h"
@@ -102,6 +103,10 @@ object c_call(bool is_func, object id, object args) {
   const object* type = seq_of(r.argument_types)->base();
   const object* arg = seq_of(args)->base();
   for (int i = count; i >= 1; --i) words[i - 1] = argument_word(type_code(type[i]), arg[i]);
-  foreign_word result = call_foreign(r.signature, r.address, words);
+  foreign_word result;
+  {
+    foreign_call_section in_c;
+    result = call_foreign(r.signature, r.address, words);
+  }
   return result_object(r.return_type, result);
 }

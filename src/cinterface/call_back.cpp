@@ -1,5 +1,8 @@
 // Call-backs: entry points that foreign code calls to run a function or type of the program.
+#include <unordered_map>
+
 #include "cinterface/cinterface.h"
+#include "cinterface/interpreter_lock.h"
 #include "core/runtime.h"
 #include "core/values.h"
 #include "diag/errors.h"
@@ -31,9 +34,20 @@ call_back_cells cells;
 // which is how the traceback recognises a call-back frame.
 constexpr int program_words = 2 + max_entry_words + 2;
 
-uintptr_t enter_call_back(void* data, const uintptr_t* words) {
+// An argument word: a word with its top bit set is the negative signed number
+// (user-space addresses never have that bit, and a C long of -1 must arrive as -1);
+// any other word is its unsigned value.
+object argument_object(uintptr_t word) {
+  auto v = static_cast<int64_t>(word);
+  return v < 0 ? make_number(v) : unsigned_object(word);
+}
+
+// The entry point already made for each routine, one table per convention: a
+// program that asks again in a loop gets the same address and no new memory.
+std::unordered_map<const symbol_entry*, uintptr_t> entry_points[2];
+
+uintptr_t run_call_back(symbol_entry* routine, const uintptr_t* words) {
   if (shutting_down) return 0;
-  auto* routine = static_cast<symbol_entry*>(data);
   int k = routine->args;
   il_word program[program_words];
   program[0] = jump_table[op::CALL_ROUTINE];
@@ -45,7 +59,7 @@ uintptr_t enter_call_back(void* data, const uintptr_t* words) {
     object old = cells.arguments[i];
     cells.arguments[i] = NO_VALUE;
     deref_object(old);
-    cells.arguments[i] = unsigned_object(words[i]);
+    cells.arguments[i] = argument_object(words[i]);
   }
   // The interrupted instruction lies just below the routine's frame; the stack's
   // slack words hold it without a limit check.
@@ -57,15 +71,23 @@ uintptr_t enter_call_back(void* data, const uintptr_t* words) {
   return static_cast<uintptr_t>(get_int_arg("call-back", cells.result));
 }
 
+uintptr_t enter_call_back(void* data, const uintptr_t* words) {
+  call_back_section section;
+  if (!section.entered()) return 0;
+  return run_call_back(static_cast<symbol_entry*>(data), words);
+}
+
 }  // namespace
 
 object call_back(object x) {
   object id = x;
+  bool cdecl = false;
   if (is_sequence(x)) {
     const seq_block* s = seq_of(x);
     if (s->length != 2) run_time_error("call_back() argument must be routine_id, or {'+', routine_id}");
     if (get_int_arg(s->base()[1]) != '+') run_time_error("for cdecl, use call_back({'+', routine_id})");
     id = s->base()[2];
+    cdecl = true;
   }
   int64_t n = get_int_arg(id);
   if (static_cast<uint64_t>(n) >= static_cast<uint64_t>(routine_count)) run_time_error("call_back: bad routine id\n");
@@ -73,9 +95,10 @@ object call_back(object x) {
   if (!is_routine(routine) || routine->token == tok::PROC)
     run_time_error("call-back routine must be a function or type");
   if (routine->args > max_entry_words) run_time_error("routine has too many parameters for call-back");
+  uintptr_t& address = entry_points[cdecl][routine];
   // Both conventions are one on this host, so a cdecl call-back takes exactly the
   // routine's words too.
-  uintptr_t address = make_entry_point(routine->args, enter_call_back, routine);
+  if (!address) address = make_entry_point(routine->args, enter_call_back, routine);
   if (!address) run_time_error("Your program has run out of memory.\nOne moment please...");
   return unsigned_object(address);
 }

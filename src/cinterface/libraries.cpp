@@ -1,6 +1,7 @@
 // Loaded libraries: open_dll, c_variable_address and the unload at the end of the run.
 #include "cinterface/c_routines.h"
 #include "cinterface/cinterface.h"
+#include "cinterface/interpreter_lock.h"
 #include "core/alloc.h"
 #include "diag/errors.h"
 #include "io/files.h"
@@ -61,12 +62,14 @@ object c_variable_address(object arguments) {
   if (seq_of(name)->length >= name_limit) run_time_error("variable name is too long");
   char text[name_limit];
   to_c_string(name, text);
-  void* address = library ? library_symbol(library, text) : nullptr;
+  void* address = library ? library_variable(library, text) : nullptr;
   if (!address) return -1;
   return unsigned_object(reinterpret_cast<uintptr_t>(address));
 }
 
 void unload_libraries() {
+  // A library's clean-up may wait for threads of its own that are calling back.
+  close_interpreter_lock();
   for (int i = 0; i < library_count; ++i)
     if (libraries[i]) library_close(libraries[i]);
   library_count = 0;

@@ -18,6 +18,12 @@ constexpr size_t largest_class = 1024;
 
 heap_interface heap = {heap_alloc, heap_free, heap_size, heap_realloc};
 
+// In the sanitizer build freed blocks of the value arena go to the quarantine. A
+// stand-in heap (the allocator's own tests) keeps the caches' behaviour.
+bool quarantining = value_quarantine_built;
+
+void give_back(void* h) { heap.free(h); }
+
 void* emergency_reserve;
 
 [[noreturn, gnu::cold]] void memory_exhausted() {
@@ -39,6 +45,7 @@ bool marked(void* p) {
 void* heap_block_of(void* p) { return marked(p) ? static_cast<char*>(p) - 4 : p; }
 
 void flush_caches() {
+  if constexpr (value_quarantine_built) quarantine_flush(give_back);
   for (int k = 0; k < size_class_count; ++k) {
     while (free_block* b = caches.class_lists[k]) {
       caches.class_lists[k] = b->next;
@@ -126,6 +133,10 @@ void alloc_init() {
 }
 
 void alloc_use_heap(const heap_interface& h) {
+  if constexpr (value_quarantine_built) {
+    quarantine_flush(give_back);
+    quarantining = h.free == heap_free;
+  }
   heap = h;
   for (auto& l : caches.class_lists) l = nullptr;
   for (auto& n : caches.class_lengths) n = 0;
@@ -145,6 +156,12 @@ void* mem_alloc_slow(size_t m) {
 void mem_free(void* p) {
   void* h = heap_block_of(p);
   size_t s = heap.size(h);
+  if constexpr (value_quarantine_built) {
+    if (quarantining) {
+      quarantine_block(h, s, give_back);
+      return;
+    }
+  }
   if (s > largest_class || (caches.eager_return && caches.weight > cache_weight_limit)) {
     heap.free(h);
     return;
@@ -185,7 +202,22 @@ void* mem_resize(void* p, size_t n) {
 }
 
 void* alloc_double_block_slow() { return mem_alloc(sizeof(dbl_block)); }
-void free_double_block_slow(void* p) { heap.free(heap_block_of(p)); }
+// The eager return of a double block; in the sanitizer build every double block
+// comes here, for the quarantine or, under a stand-in heap, the cache.
+void free_double_block_slow(void* p) {
+  void* h = heap_block_of(p);
+  if constexpr (value_quarantine_built) {
+    if (quarantining) {
+      quarantine_block(h, heap.size(h), give_back);
+      return;
+    }
+    if (!(caches.eager_return && caches.weight > cache_weight_limit)) {
+      cache_double_block(p);
+      return;
+    }
+  }
+  heap.free(h);
+}
 
 void alloc_set_eager_return() { caches.eager_return = true; }
 void alloc_set_emergency_reserve(void* block) { emergency_reserve = block; }

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/quarantine.h"
+
 // Every block is 8-byte aligned (the value word drops three address bits).
 // mem_alloc never fails: exhaustion ends the run through the out-of-memory report.
 void alloc_init();
@@ -92,13 +94,17 @@ inline void* alloc_double_block() {
   return alloc_double_block_slow();
 }
 
-inline void free_double_block(void* p) {
-  if (caches.eager_return && caches.weight > cache_weight_limit) {
-    free_double_block_slow(p);
-    return;
-  }
+inline void cache_double_block(void* p) {
   auto* b = static_cast<free_block*>(p);
   b->next = caches.double_cache;
   caches.double_cache = b;
   caches.weight += 1;
+}
+
+inline void free_double_block(void* p) {
+  if (value_quarantine_built || (caches.eager_return && caches.weight > cache_weight_limit)) {
+    free_double_block_slow(p);
+    return;
+  }
+  cache_double_block(p);
 }

@@ -10,6 +10,7 @@
 #include "emit/emit.h"
 #include "exec/executor.h"
 #include "io/console.h"
+#include "io/files.h"
 #include "io/output.h"
 #include "ops/math.h"
 #include "parser/options.h"
@@ -32,10 +33,15 @@ const char* main_directory;
 // (unit tests) that report errors without the full start-up.
 char default_error_file_name[] = "ov.err";
 char* error_file_name = default_error_file_name;
+bool interactive_session;
 bool breaks_allowed = true;
 int break_count;
+volatile sig_atomic_t break_pending;
 
 namespace {
+
+// Set once exit_program has begun: a control-C then only ends its wait for Enter.
+bool exiting;
 
 constexpr size_t name_buffer_bytes = 260;
 char main_file_name[name_buffer_bytes + 8];
@@ -45,9 +51,9 @@ char main_file_name[name_buffer_bytes + 8];
 void write_console(const char* text) { write_text(stderr, text); }
 
 void show_banner() {
-  write_console("Orvane Interpreter 2.4 ");
-  write_console("for 32-bit Windows.\n");
-  write_console("Built for Linux x86-64 with g++; value words stay 32 bits.\n");
+  write_console(product_name);
+  write_console(" for 32-bit Windows.\n");
+  write_console(build_line);
   write_console(" * Intelligent global conflict resolution\n");
   write_console(" * Dynamic variable manipulation\n");
   write_console(" * User defined crash routine\n");
@@ -110,10 +116,18 @@ void choose_main_file() {
   for (char* c = main_file_name; *c; ++c)
     if (*c == '\\') *c = '/';
   const char* last = strrchr(main_file_name, '/');
-  if (!strchr(last ? last : main_file_name, '.')) strcat(main_file_name, ".ovw");
+  size_t given = strlen(main_file_name);
+  bool extended = !strchr(last ? last : main_file_name, '.');
+  if (extended) strcat(main_file_name, ".ovw");
   if (host_readable_file(main_file_name)) return;
   if (!has_separator(main_file_name) && search_path(main_file_name)) return;
-  char message[name_buffer_bytes + 16];
+  // An executable script: a name without an extension that is itself a file.
+  if (extended) {
+    main_file_name[given] = '\0';
+    if (host_regular_file(main_file_name) && host_readable_file(main_file_name)) return;
+    strcat(main_file_name, ".ovw");
+  }
+  char message[sizeof main_file_name + 16];
   snprintf(message, sizeof message, "Can't open %s\n", main_file_name);
   write_console(message);
   exit_program(1);
@@ -134,6 +148,7 @@ const char* main_file_path() { return main_file_name; }
 
 void start_interpreter(int argc, char** argv) {
   host_claim_standard_streams();
+  run_command_option(argc, argv);
   // The argument array: entry 0 is the interpreter's own path.
   arg_vector = static_cast<char**>(malloc((argc + 1) * sizeof(char*)));
   const char* self = host_self_path();
@@ -142,32 +157,51 @@ void start_interpreter(int argc, char** argv) {
   arg_vector[argc] = nullptr;
   arg_count = argc;
 
-  const char* dir = host_getenv("OVDIR");
-  ov_dir = dir ? dir : "/ORVANE";
+  ov_dir = host_getenv("OVDIR");
   error_file_name = copy_text("ov.err");
 
+  interactive_session = argc == 2 && (strcmp(argv[1], "-i") == 0 || strcmp(argv[1], "--interactive") == 0);
   console_startup();
   heap_init();
   alloc_init();
   init_shared_constants();
-  choose_main_file();
+  if (interactive_session) {
+    // Includes are looked for beside the session: in the current folder.
+    snprintf(main_file_name, sizeof main_file_name, "./<stdin>");
+  } else {
+    choose_main_file();
+  }
   compute_main_directory();
   seed_from_clock();
   set_default_options();
+  init_warnings();
   init_symbol_table();
   init_emitter();
   init_parser();
   init_scanner();
-  open_main_source(main_file_name);
   init_executor();
+  // The session opens its own source and reads its first line at its first prompt.
+  if (interactive_session) return;
+  open_main_source(main_file_name);
   read_line();
 }
 
 void exit_program(int code) {
   executing = 0;
   shutting_down = true;
+  exiting = true;
+  // A control-C that came before the end and was not yet taken ends the run as
+  // it would have at the next safe point.
+  if (break_pending) {
+    break_pending = 0;
+    code = 1;
+  }
+  // Output that could not be written is a failure, whatever the program's end.
+  if (!finish_files() && code == 0) code = 1;
   int shown = show_warnings(nullptr);
-  if (shown > 0 || (code != 0 && !abort_requested)) {
+  // The wait keeps a window open on the last words of a program; a session's
+  // user is at the terminal already.
+  if (!interactive_session && (shown > 0 || (code != 0 && !abort_requested))) {
     write_console("\n\nPress Enter...\n");
     char line[16];
     read_console_line(line, sizeof line);
@@ -178,19 +212,42 @@ void exit_program(int code) {
 }
 
 namespace {
-// Runs on the signal. The host re-arms the handler itself (sigaction), so a
-// counted break needs nothing more.
-void on_break() {
+
+// Runs inside the signal handler: only flags and the count. The host re-arms the
+// handler itself (sigaction), so a counted break needs nothing more. A second
+// control-C before the first was taken means the run is stuck where it does not
+// look (a foreign call, one long builtin): it ends at once.
+void on_break_signal() {
   if (!breaks_allowed) {
     ++break_count;
     return;
   }
+  if (break_pending) host_abandon_run();
+  break_pending = 1;
+}
+
+// A blocking wait was interrupted or is about to begin.
+bool on_break_in_wait() {
+  if (!break_pending) return false;
+  if (!exiting) take_break();
+  break_pending = 0;
+  return true;
+}
+
+}  // namespace
+
+void install_break_handler() { host_on_break(on_break_signal, on_break_in_wait); }
+
+void take_break() {
+  break_pending = 0;
+  if (interactive_session) {
+    // The statement is abandoned as a failed one is, without a report.
+    write_console("\ninterrupted\n");
+    throw run_failed{};
+  }
   shutting_down = true;
   exit_program(1);
 }
-}  // namespace
-
-void install_break_handler() { host_on_break(on_break); }
 
 void abort_program(int code) {
   abort_requested = true;

@@ -32,6 +32,13 @@ inline void deref_object(object x) {
 // For a whole double within the integer range, the integer; otherwise x itself.
 object double_to_int(object x);
 
+// The low 8 bits of a double truncated toward zero. From 2^63 up every double is a
+// multiple of 2^11, so those bits are 0 there, as they are for infinities and NaN.
+inline int double_low_byte(double d) {
+  return d < 9223372036854775808.0 && d > -9223372036854775808.0 ? static_cast<int>(static_cast<int64_t>(d) & 0xFF)
+                                                                 : 0;
+}
+
 // A double or integer as a C double.
 inline double atom_value(object x) { return is_integer(x) ? x : dbl_value(x); }
 // An exact integer result as an object: the integer when it fits, else a double.

@@ -1,8 +1,10 @@
 // Compile-time errors: the report on the screen and in the error file.
 #include "diag/compile_error.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "core/runtime.h"
 #include "diag/warnings.h"
@@ -24,18 +26,53 @@ bool reporting;
 
 }  // namespace
 
-FILE* open_error_file() {
-  FILE* f = fopen(error_file_name, "w");
-  if (!f) {
-    if (*error_file_name) {
-      write_text(stderr, "Can't create error message file: ");
-      write_text(stderr, error_file_name);
-      write_text(stderr, "\n");
-    }
-    exit_program(1);
-  }
-  return f;
+FILE* open_error_file() { return fopen(error_file_name, "w"); }
+
+void say_error_file_not_created() {
+  if (!*error_file_name) return;
+  write_text(stderr, "Can't create error message file: ");
+  write_text(stderr, error_file_name);
+  write_text(stderr, "\n");
 }
+
+bool close_error_file(FILE* file) {
+  // What the library could not write earlier it has dropped; the flush tells
+  // whether the file is still refused, and why.
+  bool failed = ferror(file) != 0;
+  int cause = 0;
+  if (fflush(file) != 0) {
+    failed = true;
+    cause = errno;
+  }
+  if (fclose(file) != 0 && !failed) {
+    failed = true;
+    cause = errno;
+  }
+  if (!failed) return true;
+  write_text(stderr, "Can't write error message file: ");
+  write_text(stderr, error_file_name);
+  if (cause) {
+    write_text(stderr, " (");
+    write_text(stderr, strerror(cause));
+    write_text(stderr, ")");
+  }
+  write_text(stderr, "\n");
+  return false;
+}
+
+namespace {
+
+// The report is complete: the run ends, or an interactive session drops the
+// statement and goes back to its prompt.
+[[noreturn]] void end_compile_report() {
+  if (interactive_session) {
+    reporting = false;
+    throw compile_failed{};
+  }
+  exit_program(1);
+}
+
+}  // namespace
 
 void compile_error(const char* fmt, ...) {
   // An error while reporting one (the error file's name, memory) ends the
@@ -49,22 +86,26 @@ void compile_error(const char* fmt, ...) {
   const char* name = file_name[current_file] ? file_name[current_file] : "";
   snprintf(report_text, sizeof report_text, "%.99s:%u\n%s\n", name, line_number, message_text);
 
-  FILE* file;
   if (!custom_crash_message) {
-    file = open_error_file();
-    write_text(stderr, report_text);
-    echo_line(stderr);
+    if (*error_file_name) {
+      write_text(stderr, report_text);
+      echo_line(stderr);
+    }
   } else {
     clear_screen();
     write_text(stderr, custom_crash_message);
-    file = open_error_file();
+  }
+  FILE* file = open_error_file();
+  if (!file) {
+    say_error_file_not_created();
+    end_compile_report();
   }
   fputs(report_text, file);
   echo_line(file);
   show_warnings(file);
   fputs("\n", file);
-  fclose(file);
-  exit_program(1);
+  close_error_file(file);
+  end_compile_report();
 }
 
 void compile_error_unsupported(const char* feature) {

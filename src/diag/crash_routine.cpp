@@ -24,6 +24,9 @@ bool crash_running;
 il_word launcher[4];
 
 [[noreturn]] void on_machine_exception() {
+  // The report runs on the signal's stack, which nothing may be unwound from: a
+  // machine exception ends an interactive session too.
+  interactive_session = false;
   if (executing) run_time_error("A machine-level exception occurred during execution of this statement");
   compile_error("A machine-level exception occurred while compiling this statement");
 }

@@ -21,6 +21,17 @@ namespace {
 // exception) ends the run instead of reporting again.
 bool report_started;
 
+// The report is complete: the run ends, or an interactive session unwinds the
+// statement and goes back to its prompt.
+[[noreturn]] void end_run_report() {
+  if (interactive_session) {
+    report_started = false;
+    shutting_down = false;
+    throw run_failed{};
+  }
+  exit_program(1);
+}
+
 [[noreturn]] void report(const char* message, const symbol_entry* variable) {
   shutting_down = true;
   if (report_started) exit_program(1);
@@ -34,16 +45,22 @@ bool report_started;
     write_text(stderr, custom_crash_message);
   }
   FILE* file = open_error_file();
+  // An empty name asks for no report at all. Any other name that cannot be
+  // created still leaves the report its screen.
+  if (!file && !*error_file_name) end_run_report();
   write_traceback(file, screen, message, variable);
+  if (!file) {
+    say_error_file_not_created();
+    end_run_report();
+  }
   show_warnings(file);
   fputs("\n", file);
-  fclose(file);
-  if (screen) {
+  if (close_error_file(file) && screen) {
     write_text(stderr, "--> see ");
     write_text(stderr, error_file_name);
     write_text(stderr, " \n");
   }
-  exit_program(1);
+  end_run_report();
 }
 
 }  // namespace

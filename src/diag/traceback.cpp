@@ -25,10 +25,22 @@ namespace {
 // Callers beyond this many are only counted.
 constexpr int max_reported_callers = 100;
 
-// The report's destinations: the error file always, standard error unless a
-// custom crash message has taken the screen's place.
+// The report's destinations: the error file unless it could not be created (null),
+// standard error unless a custom crash message has taken the screen's place.
 FILE* file;
 bool screen;
+
+void file_text(const char* text) {
+  if (file) fputs(text, file);
+}
+
+[[gnu::format(printf, 1, 2)]] void file_format(const char* fmt, ...) {
+  if (!file) return;
+  va_list ap;
+  va_start(ap, fmt);
+  vfprintf(file, fmt, ap);
+  va_end(ap);
+}
 
 void screen_text(const char* text) {
   if (screen) write_text(stderr, text);
@@ -46,7 +58,7 @@ void screen_text(const char* text) {
 
 void both_text(const char* text) {
   screen_text(text);
-  fputs(text, file);
+  file_text(text);
 }
 
 // The dumped form of one variable, its value laid out from just past "    name = ".
@@ -62,6 +74,7 @@ void dump_variable(const symbol_entry* v) {
 // Parameters, private variables and loop variables follow the routine in the
 // creation-order list. A loop variable without a value is not shown.
 void dump_privates(const symbol_entry* routine) {
+  if (!file) return;
   for (const symbol_entry* e = routine->next;
        e->scope == SCOPE_PRIVATE || e->scope == SCOPE_LOOP_PRIVATE; e = e->next) {
     if (e->scope == SCOPE_LOOP_PRIVATE && e->value == NO_VALUE) continue;
@@ -73,6 +86,7 @@ void dump_privates(const symbol_entry* routine) {
 // heading for each change of file. Constants, routines and namespaces are not
 // variables and stay out.
 void dump_file_level_variables() {
+  if (!file) return;
   fputs("\nGlobal & Local Variables\n", file);
   int shown_file = -1;
   for (const symbol_entry* e = symbol_list_head; e && e != symbol_sentinel; e = e->next) {
@@ -119,12 +133,12 @@ void write_location(location at) {
   unsigned number = line.line_number;
   if (at.routine == toplevel_routine) {
     screen_format("%.99s:%u", name, number);
-    fprintf(file, "%s:%u", name, number);
+    file_format("%s:%u", name, number);
     return;
   }
   const char* kind = routine_kind(at.routine);
   screen_format("%.99s:%u in %s %.99s() ", name, number, kind, at.routine->name);
-  fprintf(file, "%s:%u in %s %s() ", name, number, kind, at.routine->name);
+  file_format("%s:%u in %s %s() ", name, number, kind, at.routine->name);
 }
 
 // The type-check failure's variable on one line of at most 50 columns.
@@ -141,12 +155,12 @@ void write_checked_variable(FILE* stream, const symbol_entry* variable) {
 void write_message(const char* message, const symbol_entry* variable) {
   if (variable) {
     if (screen) write_checked_variable(stderr, variable);
-    write_checked_variable(file, variable);
+    if (file) write_checked_variable(file, variable);
     return;
   }
   screen_text("\n");
   screen_text(message);
-  fprintf(file, "\n%s", message);
+  file_format("\n%s", message);
 }
 
 // Puts back into routine's cells the values of the outer activation that its
@@ -185,7 +199,7 @@ void walk_callers(const symbol_entry* innermost) {
     if (++callers > max_reported_callers) continue;
     location at = locate(site);
     screen_text("... called from ");
-    fputs("\n... called from ", file);
+    file_text("\n... called from ");
     write_location(at);
     both_text(" \n");
     dump_privates(at.routine);
@@ -202,7 +216,7 @@ void walk_callers(const symbol_entry* innermost) {
 // slot holds 0. The text of a line kept under profiling follows its counter.
 void write_traced_lines() {
   const traced_lines* buffer = traced_lines_buffer;
-  if (!buffer) return;
+  if (!buffer || !file) return;
   fputs("\nTraced lines leading up to the failure:\n\n", file);
   for (int k = 0; k < traced_line_slots; ++k) {
     int index = buffer->slots[(buffer->position + k) % traced_line_slots];

@@ -22,6 +22,8 @@ int stored_count;
 
 }  // namespace
 
+void init_warnings() { stored_count = 0; }
+
 void issue_warning(const char* fmt, ...) {
   if (!options.warning || stored_count == max_warnings + 1) return;
   if (stored_count == max_warnings) {

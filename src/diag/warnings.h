@@ -6,6 +6,9 @@ struct symbol_entry;
 
 constexpr int max_warnings = 22;
 
+// Start-up: the list is empty.
+void init_warnings();
+
 // Records "Warning: <text>\n" unless `warning` is off, the same text is
 // stored already, or the list is full (the 23rd becomes "Too many warnings -
 // no more will be issued" and nothing is stored after it).

@@ -3,6 +3,7 @@
 
 #include "core/alloc.h"
 #include "emit/emit.h"
+#include "emit/il_verify.h"
 #include "emit/store_internal.h"
 
 il_word* cur_block;
@@ -55,6 +56,8 @@ void start_block(il_word* p, bool continues_code) {
   h->line_table = start_block_line_table(continues_code);
   h->owner = current_routine;
   cur_block = code_ptr = first;
+  // A new block has room for block_room words before its first reservation.
+  note_reservation(block_room);
 }
 
 }  // namespace
@@ -69,7 +72,8 @@ void init_emitter() {
 }
 
 void reserve_code(int n) {
-  if (code_ptr + n + reserve_slack < code_end) return;
+  check_reservation();
+  if (code_ptr + n + reserve_slack < code_end) return note_reservation(n);
   emit_opword(op::NEXT_BLOCK);
   il_word* jump = code_ptr;
   emit_word(0);
@@ -81,6 +85,7 @@ void reserve_code(int n) {
   // No peephole may reach back across the change of block.
   prev_op = op::ELSE;
   fresh_result = 0;
+  note_reservation(n);
 }
 
 il_word* new_code_block() {

@@ -85,6 +85,8 @@ extern int while_true;
 
 // Start-up: the operand stack of 150 entries, no chunks, no block, no line table.
 void init_emitter();
+// Empties the operand stack (a statement abandoned half-way).
+void clear_operand_stack();
 
 // ---- Jump lists -------------------------------------------------------------------
 
@@ -108,7 +110,7 @@ void patch_loop_exits(int mark);
 // One record per source line read, from index 1.
 struct source_line {
   char* text;            // copy of the line (after a 4-byte counter when profiling), or null
-  uint16_t line_number;  // within its file, modulo 65536
+  uint32_t line_number;  // within its file
   uint8_t file_no;
   uint8_t options;  // the options in force when it was read: LINE_TRACE, ...
 };
@@ -126,7 +128,8 @@ void add_source_line();
 
 // A line table follows four header words; each entry maps a statement's first
 // instruction (word offset in the block) to its line. A terminating entry has
-// offset 0xFFFF.
+// offset LINE_TABLE_END. Both fields are 32 bits: a source file may have any
+// number of lines.
 struct line_table_header {
   il_word* continuation;  // first entry of the next table of the same block, or null
   il_word count;          // entries, written when the table is closed or continued
@@ -134,10 +137,10 @@ struct line_table_header {
   symbol_entry* owner;
 };
 struct line_entry {
-  uint16_t line;
-  uint16_t offset;
+  uint32_t line;
+  uint32_t offset;
 };
-constexpr uint16_t LINE_TABLE_END = 0xFFFF;
+constexpr uint32_t LINE_TABLE_END = 0xFFFFFFFF;
 inline line_table_header* line_table_of(const il_word* first_entry) {
   return reinterpret_cast<line_table_header*>(const_cast<il_word*>(first_entry) - 4);
 }

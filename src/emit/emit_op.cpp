@@ -275,7 +275,7 @@ void emit_assignment() {
 }
 
 void emit_condition(int op) {
-  reserve_code(2);
+  reserve_code(3);  // the opcode, the condition and the jump word the parser writes next
   symbol_entry* cond = pop_operand();
   fresh_result = 0;
   if (prev_op >= op::LT && prev_op <= op::NOT) {

@@ -40,6 +40,12 @@ void init_operand_stack() {
   fresh_result = 0;
 }
 
+void clear_operand_stack() {
+  top = 0;
+  prev_op = -1;
+  fresh_result = 0;
+}
+
 void push_result(symbol_entry* entry) {
   if (top >= limit) grow_operand_stack();
   operand_stack[top++] = entry;

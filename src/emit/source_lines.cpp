@@ -26,6 +26,8 @@ int line_capacity;
 constexpr size_t table_chunk_bytes = sizeof(il_word) + 4800;
 constexpr size_t new_table_limit = 4720;
 constexpr size_t continue_limit = 4800;
+static_assert(continue_limit % sizeof(line_entry) == 0 && continue_limit + sizeof(line_entry) <= table_chunk_bytes,
+              "an entry appended below the limit leaves room for the terminator");
 
 il_word* table_chunks;    // newest chunk; its first word links to the one before
 line_entry* table_begin;  // first entry of the current table
@@ -86,7 +88,7 @@ void add_source_line() {
     source_lines = static_cast<source_line*>(mem_resize(source_lines, sizeof(source_line) * line_capacity));
   }
   source_line& r = source_lines[source_line_count];
-  r = source_line{nullptr, static_cast<uint16_t>(line_number), static_cast<uint8_t>(current_file), 0};
+  r = source_line{nullptr, line_number, static_cast<uint8_t>(current_file), 0};
   if (options.trace || options.profile || options.profile_time) {
     r.options = (options.trace ? LINE_TRACE : 0) | (options.profile_time ? LINE_PROFILE_TIME : 0) |
                 (options.profile ? LINE_PROFILE : 0);
@@ -115,7 +117,7 @@ void restore_line_tables(const line_tables_state& saved) {
 }
 
 il_word* start_block_line_table(bool continues_code) {
-  int carried = continues_code && table_end != table_begin ? table_end[-1].line : -1;
+  int64_t carried = continues_code && table_end != table_begin ? int64_t{table_end[-1].line} : -1;
   if (table_begin) terminate_line_table();
   char* p;
   if (table_chunks && used_bytes(table_end) < new_table_limit)
@@ -125,14 +127,14 @@ il_word* start_block_line_table(bool continues_code) {
   line_entry* first = start_table_at(p);
   // Without this entry the code before the block's first statement mark would be
   // reported at the next statement's line.
-  if (carried >= 0) *table_end++ = line_entry{static_cast<uint16_t>(carried), 0};
+  if (carried >= 0) *table_end++ = line_entry{static_cast<uint32_t>(carried), 0};
   return reinterpret_cast<il_word*>(first);
 }
 
 void terminate_line_table() {
   if (!table_begin) return;
   if (table_end == table_begin || table_end[-1].offset != LINE_TABLE_END)
-    *table_end++ = line_entry{static_cast<uint16_t>(current_line_number()), LINE_TABLE_END};
+    *table_end++ = line_entry{current_line_number(), LINE_TABLE_END};
   line_table_of(reinterpret_cast<il_word*>(table_begin))->count =
       static_cast<il_word>(table_end - table_begin);
 }
@@ -147,7 +149,7 @@ void mark_statement(int trace_it) {
   last_marked_line = current_line_index;
   if (used_bytes(table_end) >= continue_limit) start_table_at(new_table_chunk());
   *table_end++ =
-      line_entry{static_cast<uint16_t>(current_line_number()), static_cast<uint16_t>(code_ptr - cur_block)};
+      line_entry{current_line_number(), static_cast<uint32_t>(code_ptr - cur_block)};
   if (trace_it == 1 && (options.trace || options.profile)) {
     emit_op(op::TRACE_LINE);
     emit_word(static_cast<il_word>(current_line_index));
@@ -158,8 +160,8 @@ int line_of_pc(const il_word* pc, const symbol_entry* routine) {
   const il_word* block = block_of_pc(pc);
   if (!block || !routine) return 0;
   auto off = static_cast<uintptr_t>(pc - block);
-  int last = -1;
-  int line = -1;
+  int64_t last = -1;
+  int64_t line = -1;
   for (auto* e = reinterpret_cast<const line_entry*>(block_header(block)->line_table); e && line < 0;) {
     const line_table_header* header = line_table_of(reinterpret_cast<const il_word*>(e));
     auto count = static_cast<int>(header->count);

@@ -36,6 +36,7 @@
 //   call_function   bool      set by CALL_FUNC for the handler it shares with CALL_PROC
 #pragma once
 #include "core/object.h"
+#include "core/runtime.h"
 #include "core/values.h"
 #include "diag/errors.h"
 #include "exec/executor.h"
@@ -93,7 +94,21 @@
     }                                                          \
   } while (0)
 
+#ifdef OVW_CHECKED
+// The checked build lists every instruction as it is dispatched when the environment
+// variable OVW_DISPATCH_TRACE is set (read once, by init_executor).
+extern bool dispatch_trace_on;
+void init_dispatch_trace();
+void trace_dispatch(const il_word* pc);
+
+#define DISPATCH()                                \
+  do {                                            \
+    if (dispatch_trace_on) trace_dispatch(pc);    \
+    goto* reinterpret_cast<void*>(*pc);           \
+  } while (0)
+#else
 #define DISPATCH() goto* reinterpret_cast<void*>(*pc)
+#endif
 // Continue with the instruction after this one, n words on (the opcode word counts).
 #define NEXT(n) \
   do {          \
@@ -108,6 +123,20 @@
   } while (0)
 // Continue at the address the handler has put into pc.
 #define GOTO_PC() DISPATCH()
+
+// A safe point, at the end of every loop body and at every call: a control-C that
+// its signal marked pending ends the run here. One test of a flag that is almost
+// never set, so it costs no measurable time.
+#define SAFE_POINT()                                     \
+  do {                                                   \
+    if (break_pending) [[unlikely]] CALL(take_break()); \
+  } while (0)
+// JUMP back to the top of a loop.
+#define JUMP_BACK(i) \
+  do {               \
+    SAFE_POINT();    \
+    JUMP(i);         \
+  } while (0)
 
 #define SAVE_PC() (current_pc = pc)
 #define CALL(expr) (current_pc = pc, (expr))

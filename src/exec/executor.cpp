@@ -22,6 +22,8 @@
 #include "ops/math.h"
 #include "ops/seqops.h"
 #include "source/tokens.h"
+#include "symbols/keyword_table.h"
+#include "symbols/symbol_table.h"
 
 il_word* current_pc;
 il_word* call_stack;
@@ -91,7 +93,26 @@ void run_top_level_code(symbol_entry* toplevel, il_word* start) {
   // would make every statement that recurses deeply grow the stack once more.
   call_stack_end = call_stack + call_stack_size - call_stack_slack;
   call_stack_limit = call_stack_end - max_frame_words;
+  // Top-level statements without loops or calls still end on a control-C.
+  if (break_pending) take_break();
   executor(start);
+  executing = 0;
+}
+
+void reset_activations() {
+  auto empty = [](object& cell) {
+    object old = cell;
+    cell = NO_VALUE;
+    deref_object(old);
+  };
+  for (symbol_entry* r = symbol_list_head; r != symbol_sentinel; r = r->next) {
+    if (r->active_calls == 0 || r == toplevel_routine) continue;
+    for (symbol_entry* p = r->next; is_private_entry(p); p = p->next) empty(p->value);
+    for (short_entry* t = r->temps; t; t = t->next) empty(t->value);
+    r->active_calls = 0;
+  }
+  for (short_entry* t = toplevel_routine->temps; t; t = t->next) empty(t->value);
+  call_stack_top = call_stack + 2;
   executing = 0;
 }
 
@@ -105,6 +126,9 @@ il_word* grow_call_stack() {
 
 void init_executor() {
   executor(nullptr);
+#ifdef OVW_CHECKED
+  init_dispatch_trace();
+#endif
   install_machine_exception_handler();
   call_stack_size = initial_call_stack_words;
   call_stack = static_cast<il_word*>(mem_alloc(sizeof(il_word) * call_stack_size));

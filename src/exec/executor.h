@@ -46,6 +46,13 @@ void executor(il_word* start);
 // on a call stack reset to its bottom marker; `executing` is 0 afterwards.
 void run_top_level_code(symbol_entry* toplevel, il_word* start);
 
+// After a run-time error of an interactive session, once its report is written:
+// every active routine's private variables and temporaries are emptied and it is
+// no longer active, the top level's temporaries too, and the call stack is empty.
+// The values that recursive activations had saved on the stack are not released
+// (the report has already put some of them back into their cells).
+void reset_activations();
+
 // Once at start-up: jump_table and the call stack of 200 words.
 void init_executor();
 

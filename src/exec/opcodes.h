@@ -267,6 +267,19 @@ static_assert(opcode_table_checks::same_handler(op::ENDWHILE, op::ELSE) &&
 static_assert(opcode_table_checks::same_handler(op::AND_TRUTH, op::OR_TRUTH));
 static_assert(opcode_table_checks::same_handler(op::TRACE_ROUTINE, op::TRACE_END_VAR));
 static_assert(!opcode_table_checks::same_handler(op::SKIP1, op::TRACE_ROUTINE));
+// A shared word is listed and verified by the operands of its lowest opcode, so the
+// opcodes that share it have as many operand words.
+namespace opcode_table_checks {
+constexpr bool never_run(int a) { return same_handler(a, op::UNUSED_74); }
+constexpr bool shared_words_agree() {
+  for (int a = 0; a < opcode_count; ++a)
+    for (int b = a + 1; b < opcode_count; ++b)
+      if (same_handler(a, b) && !never_run(a) && length(opcode_operands[a]) != length(opcode_operands[b]))
+        return false;
+  return true;
+}
+}  // namespace opcode_table_checks
+static_assert(opcode_table_checks::shared_words_agree());
 // Word counts that fixed distances in the code rely on: the for-loop step is the
 // five words before the loop exit; the compound-assignment read forwards its seq
 // word over itself and the four-word operation after it.

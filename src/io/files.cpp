@@ -1,13 +1,16 @@
 // The file table and the file builtins: open, close, getc, gets, where, seek, flush_file.
 #include "io/files.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "core/runtime.h"
 #include "core/values.h"
 #include "diag/errors.h"
 #include "io/console.h"
+#include "io/output.h"
 #include "platform/files.h"
 
 file_entry file_table[file_table_size] = {{stdin, FILE_READ}, {stdout, FILE_WRITE}, {stderr, FILE_WRITE}};
@@ -69,6 +72,44 @@ char* line_buffer;
 size_t line_capacity;
 constexpr size_t kept_line_capacity = 1 << 16;
 
+// Set when a failed write was said on standard error instead of raised.
+bool failure_told;
+
+int file_number_of(FILE* f) {
+  for (int n = 0; n < file_table_size; ++n)
+    if (file_table[n].mode != 0 && file_table[n].stream == f) return n;
+  return -1;
+}
+
+void file_failed(int n, FILE* stream, int cause) {
+  char text[160];
+  if (cause) snprintf(text, sizeof text, "can't write to file number %d (%s)", n, strerror(cause));
+  else snprintf(text, sizeof text, "can't write to file number %d", n);
+  if (executing && !shutting_down) run_time_error("%s", text);
+  failure_told = true;
+  // Standard error itself cannot carry the news of its own failure.
+  if (stream == stderr) return;
+  write_text(stderr, text);
+  write_text(stderr, "\n");
+}
+
+// Writes out f's buffer (and closes f when close is set): 0, or the cause of a
+// failure, which may also be an earlier write whose data the library dropped.
+int finish_stream(FILE* f, bool close) {
+  int cause = 0;
+  bool failed = ferror(f) != 0;
+  if (fflush(f) != 0) {
+    failed = true;
+    cause = errno;
+  }
+  if (close && fclose(f) != 0 && !failed) {
+    failed = true;
+    cause = errno;
+  }
+  if (!failed) return 0;
+  return cause ? cause : -1;
+}
+
 object stream_line(FILE* f) {
   int64_t n = stream_read_line(f, &line_buffer, &line_capacity);
   object line = n < 0 ? -1 : new_string_n(line_buffer, static_cast<size_t>(n));
@@ -83,7 +124,7 @@ object stream_line(FILE* f) {
 }  // namespace
 
 int text_byte_slow(object element) {
-  if (is_double(element)) return static_cast<int>(get_int_arg(element) & 0xFF);
+  if (is_double(element)) return double_low_byte(dbl_value(element));
   run_time_error("sequence found inside character string");
 }
 
@@ -159,11 +200,13 @@ object open_file(object name, object mode) {
 
 void close_file(object file_number) {
   output_cache = input_cache = {NO_VALUE, nullptr};
-  file_entry& f = file_table[check_file_number(file_number)];
+  int n = check_file_number(file_number);
+  file_entry& f = file_table[n];
   if (f.mode == 0) return;
-  if (is_standard_stream(f.stream)) fflush(f.stream);
-  else fclose(f.stream);
+  FILE* stream = f.stream;
+  int failure = finish_stream(stream, !is_standard_stream(stream));
   f = {nullptr, 0};
+  if (failure) file_failed(n, stream, failure > 0 ? failure : 0);
 }
 
 object getc_file(object file_number) { return read_byte(input_stream(file_number)); }
@@ -176,7 +219,7 @@ object gets_file(object file_number) {
 object where(object file_number) {
   const file_entry& f = file_table[check_file_number(file_number)];
   if (f.mode == 0) run_time_error("file must be open for where()");
-  if (f.mode & FILE_APPEND) fflush(f.stream);
+  if ((f.mode & FILE_APPEND) && fflush(f.stream) != 0) write_failed(f.stream);
   int64_t p = stream_tell(f.stream);
   if (p == -1) run_time_error("where() failed on this file");
   return make_number(p);
@@ -190,10 +233,34 @@ object seek(object arguments) {
   if (f.mode == 0) run_time_error("file must be open for seek()");
   int64_t p = get_int_arg("seek", e[1]);
   int result = p == -1 ? stream_seek_end(f.stream) : stream_seek(f.stream, p);
+  // A move first writes out what the buffer holds; that failing loses data.
+  if (result != 0 && ferror(f.stream)) write_failed(f.stream);
   return result == 0 ? 0 : -1;
 }
 
 object flush_file(object file_number) {
-  fflush(output_stream(file_number));
+  FILE* f = output_stream(file_number);
+  if (fflush(f) != 0) write_failed(f);
   return 1;
+}
+
+void write_failed(FILE* stream) {
+  int cause = errno;
+  int n = file_number_of(stream);
+  if (n < 0) return;
+  // The library has dropped what it could not write; the failure is told once.
+  clearerr(stream);
+  file_failed(n, stream, cause);
+}
+
+bool finish_files() {
+  for (int n = 0; n < file_table_size; ++n) {
+    file_entry& f = file_table[n];
+    if (!(f.mode & FILE_WRITE)) continue;
+    FILE* stream = f.stream;
+    int failure = finish_stream(stream, !is_standard_stream(stream));
+    if (!is_standard_stream(stream)) f = {nullptr, 0};
+    if (failure) file_failed(n, stream, failure > 0 ? failure : 0);
+  }
+  return !failure_told;
 }

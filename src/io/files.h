@@ -49,6 +49,17 @@ void close_file(object file_number);
 object getc_file(object file_number);          // a byte 0..255, or -1 at end of file
 object gets_file(object file_number);          // the next line, or -1 at end of file
 
+// A write, flush or close of stream failed (errno holds the cause). While the
+// program runs this is the run-time error "can't write to file number %d (%s)";
+// while it ends (an error's report, the crash routine, the exit) the same text is
+// said on standard error and the exit code becomes 1. A stream that is no file of
+// the table (the error file) is left to its writer.
+[[gnu::cold, gnu::noinline]] void write_failed(FILE* stream);
+// At the end of the run: writes out every file open for writing and closes those
+// the program opened, saying each failure as write_failed does. False when any
+// write of the run failed.
+bool finish_files();
+
 // Machine services 20, 19 and 60.
 object where(object file_number);
 object seek(object arguments);                 // {file number, position}; 0 on success

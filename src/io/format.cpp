@@ -1,5 +1,7 @@
 // printf and sprintf: the format walk and the conversion of one specifier.
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -16,31 +18,37 @@ namespace {
 // A printf call's text is gathered here and written at once; longer texts go out
 // in pieces of this size.
 constexpr size_t output_buffer = 1024;
-// Ordinary characters form pieces of up to 99: on the console and the standard
-// streams a 0 byte ends the rest of its piece, as a written piece ends there.
+// Ordinary characters form pieces of up to 99; a 0 byte ends the rest of its
+// piece, whatever the destination.
 constexpr int text_piece = 99;
-// Conversions and %s texts up to this size use fixed buffers.
+// %s texts up to this size use a fixed buffer.
 constexpr size_t small_buffer = 101;
-// Fields wider or more precise than this are refused rather than built: the C
-// library would spend seconds and gigabytes on %.999999999f before failing.
-constexpr int widest_field = 1000000;
+// Beyond this precision the exact decimal expansion of every double has only
+// zeros left (a double has at most 1074 fractional and 767 significant digits).
+// Those zeros are added here, in the value arena: the C library would build them
+// in memory of its own, about five bytes a digit.
+constexpr int exact_digits = 1100;
+// The longest %e or %f text of a double at that precision: sign, 309 integer
+// digits, point, the digits and an exponent.
+constexpr size_t exact_text = exact_digits + 330;
 
 // The flags, width and precision of a specifier, as the C library takes them;
 // `begin` and `end` delimit it in the format ("%" to the conversion character).
+// A width or precision above INT_MAX is beyond what the C library accepts.
 struct specifier {
   const object* begin;
   const object* end;
   bool left = false, plus = false, zero = false;
-  int width = -1, precision = -1;
+  int64_t width = -1, precision = -1;
 };
 
 bool is_spec_char(int c) { return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+'; }
 
-int saturating_number(const object*& p, const object* end) {
+int64_t saturating_number(const object*& p, const object* end) {
   int64_t v = 0;
   for (; p < end && text_byte(*p) >= '0' && text_byte(*p) <= '9'; ++p)
-    if ((v = v * 10 + (text_byte(*p) - '0')) > INT_MAX) v = INT_MAX;
-  return static_cast<int>(v);
+    if ((v = v * 10 + (text_byte(*p) - '0')) > INT_MAX) v = int64_t{INT_MAX} + 1;
+  return v;
 }
 
 // Reads "-", "+" and "0" flags, a width and a "." precision from the characters
@@ -68,8 +76,9 @@ struct c_format {
   int width, precision;  // -1: none
 };
 
+// Only for a specifier whose width and precision fit an int (see too_wide).
 c_format make_format(const specifier& s, const char* conversion, bool keep_precision) {
-  c_format f = {{'%'}, s.width, keep_precision ? s.precision : -1};
+  c_format f = {{'%'}, static_cast<int>(s.width), keep_precision ? static_cast<int>(s.precision) : -1};
   char* p = f.text + 1;
   if (s.left) *p++ = '-';
   if (s.plus) *p++ = '+';
@@ -92,8 +101,7 @@ char* decimal(char* end, int v) {
 
 class formatter {
  public:
-  explicit formatter(FILE* destination)
-      : destination_(destination), ends_at_zero_(destination == nullptr || is_standard_output(destination)) {}
+  explicit formatter(FILE* destination) : destination_(destination) {}
 
   void run(object format, object values) {
     if (is_atom(format)) {
@@ -173,7 +181,7 @@ class formatter {
   }
 
   void add(char c) {
-    if (c == '\0' && ends_at_zero_) piece_ended_ = true;
+    if (c == '\0') piece_ended_ = true;
     if (!piece_ended_) {
       if (used_ == output_buffer) write_before_piece();
       out_[used_++] = c;
@@ -224,11 +232,9 @@ class formatter {
       case 'd': case 'x': case 'o':
         integer_conversion(s, value, conversion);
         break;
-      case 'e': case 'f': case 'g': {
-        const char conv[2] = {static_cast<char>(conversion), '\0'};
-        emit(make_format(s, conv, true), s, number_of(s, value));
+      case 'e': case 'f': case 'g':
+        real_conversion(s, value, static_cast<char>(conversion));
         break;
-      }
       default:
         unknown(s);
     }
@@ -236,6 +242,7 @@ class formatter {
   }
 
   [[noreturn]] void unknown(const specifier& s) { fail_with_specifier("Unknown printf format (%s)", s); }
+  [[noreturn]] void too_wide(const specifier& s) { fail_with_specifier("format specifier is too wide (%s)", s); }
 
   double number_of(const specifier& s, object value) {
     if (is_sequence(value)) fail_with_specifier("printf format (%s) needs an atom, not a sequence", s);
@@ -286,14 +293,53 @@ class formatter {
     }
   }
 
+  void real_conversion(specifier s, object value, char conversion) {
+    double d = number_of(s, value);
+    const char conv[2] = {conversion, '\0'};
+    if (s.precision > exact_digits && s.precision <= INT_MAX) {
+      // %g drops trailing zeros and infinities have no digits: the cap changes nothing.
+      if (conversion != 'g' && std::isfinite(d)) return long_fraction(s, conversion, d);
+      s.precision = exact_digits;
+    }
+    emit(make_format(s, conv, true), s, d);
+  }
+
+  // %e or %f of a finite double at a precision above exact_digits: the digits
+  // at exact_digits, the zeros after them, then the field's padding.
+  void long_fraction(const specifier& s, char conversion, double d) {
+    specifier exact = s;
+    exact.width = -1;
+    exact.precision = exact_digits;
+    const char conv[2] = {conversion, '\0'};
+    char digits[exact_text];
+    size_t n = static_cast<size_t>(call(digits, sizeof digits, make_format(exact, conv, true), d));
+    size_t split = conversion == 'e' ? static_cast<size_t>(strchr(digits, 'e') - digits) : n;
+    size_t zeros = static_cast<size_t>(s.precision - exact_digits);
+    size_t body = n + zeros;
+    size_t total = std::max(body, static_cast<size_t>(std::max<int64_t>(s.width, 0)));
+    if (total > INT_MAX) too_wide(s);
+    size_t pad = total - body;
+    size_t sign = (digits[0] == '-' || digits[0] == '+') ? 1 : 0;
+    char* out = static_cast<char*>(mem_alloc(total));
+    char* p = out;
+    if (!s.left && !s.zero) p = static_cast<char*>(memset(p, ' ', pad)) + pad;
+    p = static_cast<char*>(memcpy(p, digits, sign)) + sign;
+    if (!s.left && s.zero) p = static_cast<char*>(memset(p, '0', pad)) + pad;
+    p = static_cast<char*>(memcpy(p, digits + sign, split - sign)) + split - sign;
+    p = static_cast<char*>(memset(p, '0', zeros)) + zeros;
+    p = static_cast<char*>(memcpy(p, digits + split, n - split)) + n - split;
+    if (s.left) memset(p, ' ', pad);
+    put(out, total);
+    mem_free(out);
+  }
+
   // Formats one argument into the output, however wide.
   template <typename T>
   void emit(const c_format& format, const specifier& s, T argument) {
-    if (s.width > widest_field || s.precision > widest_field)
-      fail_with_specifier("format specifier is too wide (%s)", s);
+    if (s.width > INT_MAX || s.precision > INT_MAX) too_wide(s);
     size_t room = output_buffer - used_;
     int n = call(out_ + used_, room, format, argument);
-    if (n < 0) fail_with_specifier("format specifier is too wide (%s)", s);
+    if (n < 0) too_wide(s);
     if (static_cast<size_t>(n) < room) {
       used_ += static_cast<size_t>(n);
       return;
@@ -315,7 +361,6 @@ class formatter {
   }
 
   FILE* destination_;
-  bool ends_at_zero_;
   char out_[output_buffer];
   size_t used_ = 0;
   size_t piece_start_ = 0;   // where in out_ the current piece or conversion began

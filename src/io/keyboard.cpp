@@ -10,7 +10,7 @@ namespace {
 
 constexpr int key_enter = 13, key_line_feed = 10, key_keypad_enter = 284;
 constexpr int key_backspace = 8, key_left = 331;
-constexpr int key_ctrl_z = 26;
+constexpr int key_ctrl_d = 4, key_ctrl_z = 26;
 // Typed characters are taken while the cursor is at most at this column, so an
 // edited line never wraps on an 80-column screen (nor on a narrower one).
 constexpr int last_input_column = 78;
@@ -88,6 +88,11 @@ int read_console_line(char* buffer, int capacity) {
       return length > 0 ? length : -1;
     }
     if (key == key_enter || key == key_line_feed || key == key_keypad_enter) break;
+    // The Unix habit: Ctrl-D on an empty line ends input at once; elsewhere it is ignored.
+    if (key == key_ctrl_d && length == 0) {
+      buffer[0] = '\0';
+      return -1;
+    }
     if (key == key_backspace || key == key_left) {
       if (length > 0) {
         erase_last(fd);

@@ -5,6 +5,7 @@
 #include "core/values.h"
 #include "io/console.h"
 #include "io/console_internal.h"
+#include "io/files.h"
 
 namespace {
 char sink_tag;
@@ -48,7 +49,7 @@ void write_text(FILE* destination, const char* text, size_t length) {
       return;
     }
   }
-  fwrite(text, 1, length, destination);
+  if (fwrite(text, 1, length, destination) != length) [[unlikely]] write_failed(destination);
 }
 
 void begin_sprintf_text() {

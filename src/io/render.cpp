@@ -153,7 +153,7 @@ void puts_object(object file_number, object x) {
   if (is_atom(x)) {
     char c = static_cast<char>(text_byte(x));
     if (is_standard_output(f)) write_text(f, &c, 1);
-    else fputc(c, f);
+    else if (fputc(c, f) == EOF) write_failed(f);
     return;
   }
   char piece[puts_piece];

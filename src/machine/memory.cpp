@@ -121,6 +121,7 @@ peek_request peek_argument(object argument, const char* name) {
 // The low 8 bits of an atom to poke; a double is truncated toward zero first.
 uint8_t poke_byte(object x) {
   if (is_integer(x)) return static_cast<uint8_t>(x);
+  if (is_double(x)) return static_cast<uint8_t>(double_low_byte(dbl_value(x)));
   return static_cast<uint8_t>(get_int_arg(x));
 }
 

@@ -2,6 +2,7 @@
 #include "diag/errors.h"
 #include "diag/warnings.h"
 #include "emit/emit.h"
+#include "emit/il_verify.h"
 #include "exec/executor.h"
 #include "parser/options.h"
 #include "parser/parser_internal.h"
@@ -122,6 +123,7 @@ void parse_routine(int kind, int global) {
   if (private_count + temp_count > max_frame_words) max_frame_words = private_count + temp_count;
   terminate_line_table();
   thread_jumps();
+  verify_unit(r);
   start_top_level_block();
 }
 

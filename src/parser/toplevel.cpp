@@ -2,6 +2,7 @@
 #include "core/runtime.h"
 #include "diag/errors.h"
 #include "emit/emit.h"
+#include "emit/il_verify.h"
 #include "exec/executor.h"
 #include "parser/parser.h"
 #include "parser/parser_internal.h"
@@ -30,6 +31,7 @@ void parse_global() {
     case tok::PROCEDURE:
     case tok::FUNCTION:
     case tok::TYPE_DECL:
+      line_ends_statements = false;
       parse_routine(t.number, 1);
       return;
     case tok::VARIABLE:
@@ -51,16 +53,19 @@ void parse_top_level_item(token t) {
       run_top_level();
       return;
     case tok::IF:
+      line_ends_statements = false;
       mark_statement(1);
       parse_if();
       run_top_level();
       return;
     case tok::FOR:
+      line_ends_statements = false;
       mark_statement(1);
       parse_for();
       run_top_level();
       return;
     case tok::WHILE:
+      line_ends_statements = false;
       mark_statement(1);
       parse_while();
       run_top_level();
@@ -87,7 +92,10 @@ void parse_top_level_item(token t) {
     case tok::PROCEDURE:
     case tok::FUNCTION:
     case tok::TYPE_DECL:
+      line_ends_statements = false;
       parse_routine(t.number, 0);
+      return;
+    case tok::END_OF_LINE:  // the end of a statement typed interactively
       return;
     case tok::GLOBAL:
       parse_global();
@@ -133,6 +141,7 @@ void run_top_level() {
   terminate_line_table();
   close_code_block();
   thread_jumps();
+  verify_unit(toplevel_routine);
   run_top_level_code(toplevel_routine, statement_start);
   rollback_code();
   toplevel_routine->code = new_code_block();
@@ -151,12 +160,34 @@ void init_parser() {
   reset_push_back();
 }
 
+bool statement_begun;
+
+void parse_top_level_statement() {
+  statement_begun = false;
+  line_ends_statements = interactive_session;
+  start_statement_scan();
+  token t = get_token();
+  statement_begun = true;
+  statement_start = code_ptr;
+  parse_top_level_item(t);
+}
+
 void parse_program() {
   install_break_handler();
-  token t = get_token();
-  for (;;) {
-    statement_start = code_ptr;
-    parse_top_level_item(t);
-    t = get_token();
-  }
+  for (;;) parse_top_level_statement();
+}
+
+void reset_parser() {
+  rollback_code();
+  clear_operand_stack();
+  init_jump_lists();
+  reset_initialised();
+  reset_push_back();
+  loop_depth = 0;
+  block_level = 0;
+  sc_depth = sc_used = sc_last_op = 0;
+  sc_jump = nullptr;
+  returned = 0;
+  private_count = 0;
+  start_top_level_block();
 }

@@ -1,10 +1,26 @@
 // Host calls on buffered streams.
 #include "platform/files.h"
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cerrno>
+
+#include "platform/host.h"
+
+bool stream_wait_input(FILE* f) {
+  int fd = fileno(f);
+  if (fd < 0) return true;
+  for (;;) {
+    if (host_break_in_wait()) return false;
+    pollfd r = {fd, POLLIN, 0};
+    if (poll(&r, 1, -1) >= 0 || errno != EINTR) return true;
+  }
+}
+
 int64_t stream_read_line(FILE* f, char** buffer, size_t* capacity) {
+  if (f->_IO_read_ptr >= f->_IO_read_end && !stream_wait_input(f)) return -1;
   ssize_t n = getdelim(buffer, capacity, '\n', f);
   return n < 0 ? -1 : n;
 }

@@ -3,11 +3,20 @@
 #include <cstdint>
 #include <cstdio>
 
-// One byte from the stream's buffer (the library refills it when empty); EOF at the end.
-inline int stream_getc(FILE* f) { return getc_unlocked(f); }
+// Waits until a read of f will not block, or a break ends the wait (false then):
+// reading a pipe or a terminal that stays silent must not keep control-C out.
+bool stream_wait_input(FILE* f);
+
+// One byte from the stream's buffer (the library refills it when empty); EOF at the
+// end, and when a break ends the wait for input.
+inline int stream_getc(FILE* f) {
+  if (f->_IO_read_ptr >= f->_IO_read_end && !stream_wait_input(f)) [[unlikely]]
+    return EOF;
+  return getc_unlocked(f);
+}
 
 // The next line with its "\n" (if the file holds one) into *buffer, which grows as
-// needed; its length, or -1 at end of file.
+// needed; its length, or -1 at end of file (or when a break ends the wait).
 int64_t stream_read_line(FILE* f, char** buffer, size_t* capacity);
 
 // The byte position, or -1 on failure.

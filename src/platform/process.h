@@ -11,7 +11,8 @@ void run_shell_command(const char* command);
 // signal number when a signal ended it), or -1 when it could not be started.
 int run_program(char* const* words);
 
-// Waits whole seconds; a signal whose handler returns does not cut the wait short.
+// Waits whole seconds; a signal whose handler returns does not cut the wait short,
+// but a control-C that ends the run does.
 void sleep_whole_seconds(int64_t seconds);
 
 // The load address of the interpreter's executable image: its instance handle.

@@ -10,6 +10,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/host.h"
+
 namespace {
 
 // ---- output ----------------------------------------------------------------
@@ -158,6 +160,7 @@ bool input_ended;
 bool fill_queue(int timeout_ms) {
   if (input_ended || queued == sizeof queue) return false;
   for (;;) {
+    if (host_break_in_wait()) return false;
     pollfd r = {0, POLLIN, 0};
     int ready = poll(&r, 1, timeout_ms);
     if (ready < 0 && errno == EINTR) continue;
@@ -306,3 +309,5 @@ void terminal_restore() {
   terminal_flush();
   undo_terminal_state();
 }
+
+void terminal_restore_in_signal() { undo_terminal_state(); }

@@ -42,3 +42,6 @@ int decode_key(const unsigned char* bytes, size_t n, size_t* used);
 // Puts back the terminal's own modes, colours and cursor. Later console use sets
 // them up again as needed. Also done on SIGTERM, SIGHUP, SIGQUIT and SIGTSTP.
 void terminal_restore();
+// The same from a signal handler, with write and tcsetattr only: held output is
+// not written.
+void terminal_restore_in_signal();

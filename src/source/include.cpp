@@ -56,7 +56,7 @@ FILE* try_open(const std::string& path) { return fopen(path.c_str(), "r"); }
   const char* main_dir = *main_directory ? main_directory : ".";
   std::string text = std::string("can't find ") + name + " in " + main_dir;
   if (ovinc) text += std::string("\nor in ") + ovinc;
-  text += std::string("\nor in ") + ov_dir + separator + "include";
+  text += std::string("\nor in ") + installation_dir() + separator + "include";
   size_t at = text.find(std::string(1, separator) + "\nor");
   if (at != std::string::npos) text[at] = ' ';
   compile_error("%s", text.c_str());
@@ -87,7 +87,7 @@ FILE* search_include(std::string& path) {
     path = std::string(begin, end) + separator + name;
     if (FILE* f = try_open(path)) return f;
   }
-  path = std::string(ov_dir) + separator + "include" + separator + name;
+  path = std::string(installation_dir()) + separator + "include" + separator + name;
   if (FILE* f = try_open(path)) return f;
   cannot_find(name.c_str(), ovinc);
 }

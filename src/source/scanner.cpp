@@ -126,7 +126,59 @@ token operator_token(char* p, int32_t alone, int32_t with_equals) {
   return {alone, nullptr};
 }
 
+// What an interactive session's scanner knows of the statement so far.
+int open_brackets;
+bool could_end;
+
+// A line end after a name, a number, a string or a closing bracket, with every
+// bracket closed, ends a simple statement typed interactively.
+bool line_end_ends_statement() {
+  if (!line_ends_statements || !could_end || open_brackets > 0 || current_file != 0) return false;
+  could_end = false;
+  return true;
+}
+
+void note_token(const token& t) {
+  switch (t.number) {
+    case tok::LEFT_ROUND:
+    case tok::LEFT_SQUARE:
+    case tok::LEFT_BRACE:
+      ++open_brackets;
+      could_end = false;
+      return;
+    case tok::RIGHT_ROUND:
+    case tok::RIGHT_SQUARE:
+    case tok::RIGHT_BRACE:
+      --open_brackets;
+      could_end = true;
+      return;
+    case tok::VARIABLE:
+    case tok::QUALIFIED_VARIABLE:
+    case tok::ATOM:
+    case tok::STRING:
+      could_end = true;
+      return;
+    default:
+      could_end = false;
+  }
+}
+
+token scan_token();
+
 }  // namespace
+
+bool line_ends_statements;
+
+void start_statement_scan() {
+  open_brackets = 0;
+  could_end = false;
+}
+
+token next_token() {
+  token t = scan_token();
+  if (line_ends_statements) note_token(t);
+  return t;
+}
 
 void init_scanner() {
   for (auto& k : char_class) k = CC_ILLEGAL;
@@ -158,12 +210,18 @@ void init_scanner() {
   for (const auto& s : single) char_class[static_cast<unsigned char>(s.c)] = s.token;
 }
 
-token next_token() {
+namespace {
+
+token scan_token() {
   for (;;) {
     char* p = skip_blanks(scan_pos);
     int c = static_cast<unsigned char>(*p);
     switch (char_class[c]) {
       case CC_END_OF_LINE:
+        if (line_end_ends_statement()) {
+          scan_pos = p;
+          return {tok::END_OF_LINE, nullptr};
+        }
         next_line(p);
         continue;
       case CC_LETTER:
@@ -204,6 +262,10 @@ token next_token() {
         return operator_token(p, tok::ADD, tok::PLUS_EQUALS);
       case tok::SUBTRACT:
         if (p[1] == '-') {
+          if (line_end_ends_statement()) {
+            scan_pos = p;
+            return {tok::END_OF_LINE, nullptr};
+          }
           next_line(p);
           continue;
         }
@@ -225,6 +287,8 @@ token next_token() {
     }
   }
 }
+
+}  // namespace
 
 int escape_char(int c) {
   switch (c) {

@@ -34,6 +34,14 @@ void init_scanner();
 // end or a comment, opening a pending include first.
 token next_token();
 
+// Interactive input ends a simple statement at the end of its line. While this is
+// set and file 0 is being read, a line end (or a comment) after a name, a number,
+// a string or a closing bracket, with every bracket closed, is returned once as
+// END_OF_LINE; the next token is looked for on the next line as usual.
+extern bool line_ends_statements;
+// Forgets the brackets and the last token of the statement before.
+void start_statement_scan();
+
 // The next blank-separated word of the current line, for with/without. The
 // text stays valid until the next call.
 const char* read_word();

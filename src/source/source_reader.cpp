@@ -29,6 +29,8 @@ FILE* handle;
 char* input_buffer;
 int unread;
 const char* read_pos;
+// An interactive session's file 0 reads its lines from here instead of a file.
+line_source main_lines;
 
 // What an include saves of the file that contains it. Options are kept as
 // bytes in the order warning, trace, type_check, profile_time, profile.
@@ -40,7 +42,7 @@ struct include_frame {
   int unread;
   const char* read_pos;
   symbol_entry* symbols_begin;
-  uint8_t options[5];
+  compile_options options;  // the includer's, restored whole when the file ends
 };
 include_frame include_stack[max_include_depth];
 int include_depth;
@@ -53,7 +55,9 @@ char* fresh_input_buffer() {
 
 void fill_input_buffer() {
   size_t n = 0;
-  if (handle) {
+  if (main_lines && include_depth == 0) {
+    n = main_lines(input_buffer, input_buffer_bytes);
+  } else if (handle) {
     n = fread(input_buffer, 1, input_buffer_bytes, handle);
     if (n < static_cast<size_t>(input_buffer_bytes)) {
       if (ferror(handle)) compile_error("I/O error reading source file");
@@ -88,14 +92,9 @@ int next_char() {
 
 }  // namespace
 
-void open_main_source(const char* path) {
-  FILE* f = fopen(path, "r");
-  if (!f) {
-    write_text(stderr, "Can't open ");
-    write_text(stderr, path);
-    write_text(stderr, "\n");
-    exit_program(1);
-  }
+namespace {
+
+void start_main_source(const char* path, FILE* f, line_source lines) {
   size_t n = strlen(path) + 1;
   auto* name = static_cast<char*>(mem_alloc(n));
   memcpy(name, path, n);
@@ -108,8 +107,57 @@ void open_main_source(const char* path) {
   include_depth = 0;
   reset_includes();
   handle = f;
+  main_lines = lines;
   input_buffer = fresh_input_buffer();
   unread = 0;
+  strcpy(line_buffer, "\n");
+  scan_pos = line_buffer;
+}
+
+}  // namespace
+
+void open_main_source(const char* path) {
+  FILE* f = fopen(path, "r");
+  if (!f) {
+    write_text(stderr, "Can't open ");
+    write_text(stderr, path);
+    write_text(stderr, "\n");
+    exit_program(1);
+  }
+  start_main_source(path, f, nullptr);
+}
+
+void open_interactive_source(const char* name, line_source lines) { start_main_source(name, nullptr, lines); }
+
+void return_to_main_source(int files_mark) {
+  while (include_depth > 0) {
+    if (handle) fclose(handle);
+    mem_free(input_buffer);
+    const include_frame& frame = include_stack[--include_depth];
+    current_file = frame.file_no;
+    line_number = frame.line_no;
+    handle = frame.handle;
+    input_buffer = frame.input_buffer;
+    file_symbols_begin = frame.symbols_begin;
+    options = frame.options;
+  }
+  alloc_set_emergency_reserve(input_buffer);
+  unread = 0;
+  reset_includes();
+  for (int f = files_mark; f < files_opened; ++f) {
+    mem_free(const_cast<char*>(file_name[f]));
+    file_name[f] = nullptr;
+    include_graph[f] = nullptr;
+  }
+  // Edges are kept newest first, so those to forgotten files lead each list.
+  for (int f = 0; f < files_mark; ++f) {
+    while (include_graph[f] && include_graph[f]->file_no >= files_mark) {
+      include_edge* edge = include_graph[f];
+      include_graph[f] = edge->next;
+      mem_free(edge);
+    }
+  }
+  files_opened = files_mark;
   strcpy(line_buffer, "\n");
   scan_pos = line_buffer;
 }
@@ -152,10 +200,7 @@ int begin_included_file(FILE* f, const char* path) {
   if (include_depth == max_include_depth) compile_error("includes are nested too deeply");
   if (files_opened >= max_source_files) compile_error("program includes too many files");
   include_frame& frame = include_stack[include_depth++];
-  frame = {current_file, line_number, handle, input_buffer, unread, read_pos, file_symbols_begin,
-           {static_cast<uint8_t>(options.warning), static_cast<uint8_t>(options.trace),
-            static_cast<uint8_t>(options.type_check), static_cast<uint8_t>(options.profile_time),
-            static_cast<uint8_t>(options.profile)}};
+  frame = {current_file, line_number, handle, input_buffer, unread, read_pos, file_symbols_begin, options};
   handle = f;
   input_buffer = fresh_input_buffer();
   unread = 0;
@@ -181,11 +226,7 @@ void end_of_file() {
   unread = frame.unread;
   read_pos = frame.read_pos;
   file_symbols_begin = frame.symbols_begin;
-  options.warning = frame.options[0];
-  options.trace = frame.options[1];
-  options.type_check = frame.options[2];
-  options.profile_time = frame.options[3];
-  options.profile = frame.options[4];
+  options = frame.options;
   alloc_set_emergency_reserve(input_buffer);
   mem_free(finished);
 }

@@ -39,6 +39,17 @@ void add_include_edge(int includer, int included);
 // be opened. May be called again (tests) to start over with another main file.
 void open_main_source(const char* path);
 
+// An interactive session's main source: file 0 reads its lines from `lines`,
+// which fills the buffer with one line ending in a line feed and returns its
+// length, or 0 at the end of input. `name` stands for the file in reports.
+using line_source = int (*)(char* buffer, int capacity);
+void open_interactive_source(const char* name, line_source lines);
+// After a failed statement of an interactive session: the files being included
+// are closed, the reader is back in file 0 with the rest of its line dropped, and
+// the files first opened at or after number `files_mark` are forgotten, so that
+// including one of them again reads it again.
+void return_to_main_source(int files_mark);
+
 // Reads the next line of the current file into line_buffer, counts it,
 // registers it in the source-line list and puts the scan position at its start.
 void read_line();

@@ -188,6 +188,12 @@ void unlink(symbol_entry* e) {
   }
 }
 
+void forget_symbols_after(symbol_entry* mark) {
+  for (symbol_entry* e = mark->next; e != symbol_sentinel; e = e->next) unlink(e);
+  mark->next = symbol_sentinel;
+  symbol_list_tail = mark;
+}
+
 void link_front(symbol_entry* e) {
   e->bucket_next = bucket_head(e->bucket);
   bucket_head(e->bucket) = e;

@@ -61,6 +61,9 @@ symbol_entry* make_namespace(symbol_entry* e);
 void unlink(symbol_entry* e);
 // Puts an entry back at the front of its bucket chain.
 void link_front(symbol_entry* e);
+// Drops every entry made after `mark` from lookup and from the creation-order list
+// (an interactive statement that failed to compile declares nothing).
+void forget_symbols_after(symbol_entry* mark);
 
 // The current file has ended: its local names leave lookup, unused ones warn.
 void end_file_scope();

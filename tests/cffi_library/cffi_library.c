@@ -1,4 +1,5 @@
 /* A small shared library for the C-interface tests: one routine per argument and result form, and call-back drivers. */
+#include <pthread.h>
 #include <stdint.h>
 
 /* Each echo gives its argument back in the same form. */
@@ -54,4 +55,39 @@ uint32_t call1_as_uint32(word (*f)(word), word a) { return (uint32_t)f(a); }
 int32_t
 a_routine_whose_name_is_far_too_long_to_be_shown_in_a_message_about_the_number_of_arguments_it_takes(int32_t a, int32_t b) {
   return a + b;
+}
+
+/* Call-backs from threads of the library's own. */
+struct caller {
+  word (*f)(word);
+  word first, calls, result;
+  pthread_t thread;
+};
+static void* make_calls(void* p) {
+  struct caller* c = p;
+  for (word i = 0; i < c->calls; ++i) c->result = c->f(c->first + i);
+  return 0;
+}
+/* Calls f(a) on a new thread and waits for it. */
+word call1_on_thread(word (*f)(word), word a) {
+  struct caller c = {f, a, 1, 0, 0};
+  pthread_create(&c.thread, 0, make_calls, &c);
+  pthread_join(c.thread, 0);
+  return c.result;
+}
+/* Starts up to 8 threads that call f(t * calls + i), i = 0 .. calls - 1, and returns at once. */
+static struct caller callers[8];
+static int callers_started;
+void start_callers(word (*f)(word), word threads, word calls) {
+  for (word t = 0; t < threads && callers_started < 8; ++t) {
+    struct caller* c = &callers[callers_started++];
+    c->f = f;
+    c->first = t * calls;
+    c->calls = calls;
+    pthread_create(&c->thread, 0, make_calls, c);
+  }
+}
+/* Waits for every thread that start_callers started. */
+void join_callers(void) {
+  while (callers_started > 0) pthread_join(callers[--callers_started].thread, 0);
 }

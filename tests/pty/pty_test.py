@@ -35,7 +35,9 @@ class Outcome:
 def run(argv, keys=(), rows=25, cols=80, on_ready=None, cwd=None, when_shown=None):
     """Runs argv on a new terminal; each "ready" report sends the next entry of keys.
 
-    when_shown (text, keys) types keys once the screen shows text.
+    when_shown (text, keys) types keys once the screen shows text (or once text, a
+    function of the screen's lines, is true); a list of such pairs is worked through
+    in order, each typed once.
     """
     master, slave = os.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
@@ -47,6 +49,7 @@ def run(argv, keys=(), rows=25, cols=80, on_ready=None, cwd=None, when_shown=Non
     os.close(report_write)
     screen, raw, reports, partial = Screen(rows, cols), bytearray(), [], b""
     keys = list(keys)
+    steps = list(when_shown) if isinstance(when_shown, list) else [when_shown] if when_shown else []
     report_open = True
     deadline = time.time() + TIMEOUT_SECONDS
     try:
@@ -63,9 +66,11 @@ def run(argv, keys=(), rows=25, cols=80, on_ready=None, cwd=None, when_shown=Non
                 for answer in screen.answers:
                     os.write(master, answer)
                 screen.answers.clear()
-                if when_shown and any(when_shown[0] in line for line in screen.lines()):
-                    os.write(master, when_shown[1])
-                    when_shown = None
+                if steps and shows(screen.lines(), steps[0][0]):
+                    # What shows may come just before the program reads the keys in
+                    # its own terminal mode; typed at once they would be echoed.
+                    time.sleep(0.05)
+                    os.write(master, steps.pop(0)[1])
             if report_read in ready:
                 data = os.read(report_read, 65536)
                 if not data:
@@ -86,6 +91,10 @@ def run(argv, keys=(), rows=25, cols=80, on_ready=None, cwd=None, when_shown=Non
         for fd in (master, slave, report_read):
             os.close(fd)
     return Outcome(screen, bytes(raw), reports, proc.wait(), modes)
+
+
+def shows(lines, wanted):
+    return wanted(lines) if callable(wanted) else any(wanted in line for line in lines)
 
 
 def driver(*commands, **options):
@@ -180,6 +189,10 @@ def case_the_line_editor():
     expect(o.screen.lines(), ["ac|"], "echo")
     o = driver("key", "ready", "getc", "getc", "ready", "getc", keys=[b"\x1a\r", b"\x1b[Dq\r"])
     expect(o.reports, ["-1", "ready", "-1", "10", "ready", "113"], "control-Z ends input; left arrow erases")
+    o = driver("key", "ready", "getc", "ready", "gets", "ready", "gets", keys=[b"\x04", b"\x04", b"a\x04b\r"])
+    expect(o.reports, ["-1", "ready", "-1", "ready", "-1", "ready", "{97,98,10}"],
+           "control-D ends input on an empty line at once, and is ignored within a line")
+    expect(o.screen.lines(), ["ab"], "control-D is not echoed")
     o = driver("key", "ready", "gets", keys=[b"a" * 100 + b"\r"])
     expect(o.reports[2], "{" + ",".join(["97"] * 78) + ",10}", "78 columns at most")
     expect(o.screen.lines(), ["a" * 78], "echo stops at column 78")
@@ -254,6 +267,18 @@ def case_ovw_waits_for_enter_after_an_error():
         o = run([OVW, "fail.ovw"], rows=10, cols=70, cwd=work, when_shown=("Press Enter", b"\r"))
     expect(o.returncode, 1, "exit code")
     expect("attempt to move cursor off the screen to line 0, column 1" in o.screen.lines(), True, "message")
+    modes_restored(o)
+
+
+def case_control_c_at_the_keyboard_ends_a_wait_for_a_key():
+    with tempfile.TemporaryDirectory() as work:
+        with open(os.path.join(work, "key.ovw"), "w") as f:
+            f.write('object k\nputs(1, "ready")\nk = machine_func(26, 0)\nputs(1, "after")\n')
+        o = run([OVW, "key.ovw"], rows=10, cols=40, cwd=work,
+                when_shown=[("ready", b"\x03"), ("Press Enter", b"\r")])
+    expect(o.returncode, 1, "exit code")
+    # The terminal echoes "^C" when the key comes before the keyboard mode is on.
+    expect([line.replace("^C", "") for line in o.screen.lines()], ["ready", "", "Press Enter..."], "screen")
     modes_restored(o)
 
 

@@ -121,6 +121,9 @@ class Screen:
             self.row = min(p(0, 1), self.rows) - 1
             self.col = min(p(1, 1), self.cols) - 1
             self.wrap_pending = False
+        elif ch == "G":  # the line editor moves along its line this way
+            self.col = min(p(0, 1), self.cols) - 1
+            self.wrap_pending = False
         elif ch == "J" and p(0, 0) == 2:
             self.cells = [[self._blank() for _ in range(self.cols)] for _ in range(self.rows)]
         elif ch == "K" and p(0, 0) == 2:

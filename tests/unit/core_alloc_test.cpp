@@ -8,6 +8,7 @@
 
 #include "core/alloc.h"
 #include "core/runtime.h"
+#include "core/values.h"
 #include "platform/heap.h"
 
 namespace {
@@ -154,6 +155,28 @@ TEST(value_arena, addresses_fit_the_encoding_and_a_gigabyte_block_can_be_had) {
   static_cast<char*>(big)[(size_t{1} << 30) - 1] = 1;
   mem_free(big);
   mem_free(small);
+}
+
+// The sanitizer build holds a freed value block out of reuse and poisoned, so that
+// a use after free is reported instead of reading whatever the block holds next.
+TEST(value_arena, a_use_after_free_of_a_value_block_is_reported) {
+  if (!value_quarantine_built) GTEST_SKIP() << "only the sanitizer build watches freed value blocks";
+  struct {
+    const char* kind;
+    object (*make)();
+  } cases[] = {
+      {"sequence", [] { return new_string("abc"); }},
+      {"double", [] { return new_double(2.5); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    object x = c.make();
+    deref_object(x);  // the last reference: the block is freed
+    object y = c.make();
+    EXPECT_NE(block_addr(y), block_addr(x)) << "a freed block was handed out again at once";
+    deref_object(y);
+    EXPECT_DEATH(deref_object(x), "use-after-poison");
+  }
 }
 
 }  // namespace

@@ -98,9 +98,15 @@ TEST(sequences, release_of_a_million_deep_nesting_uses_no_stack) {
     s->slots()[1] = new_double(i);
     inner = make_seq_ref(s);
   }
-  int cached = alloc_double_cache_length();
+  // The sanitizer build's quarantine takes freed doubles in place of the cache.
+  auto released = [] {
+    long n = alloc_double_cache_length();
+    if constexpr (value_quarantine_built) n += quarantine_taken();
+    return n;
+  };
+  long before = released();
   deref_object(inner);
-  EXPECT_GT(alloc_double_cache_length(), cached);
+  EXPECT_GT(released(), before);
 }
 
 TEST(sequences, release_keeps_shared_children_alive) {

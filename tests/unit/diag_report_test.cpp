@@ -62,7 +62,8 @@ struct setting_case {
 };
 
 // The custom crash message takes the place of the whole screen report; an empty
-// error-file name, or one that cannot be created, ends the run with no report.
+// error-file name ends the run with no report; one that cannot be created leaves
+// the screen report, followed by the line that says so.
 const setting_case setting_cases[] = {
     {"plain", nullptr, "ov.err",
      "^\nprog.ovw:3\nattempt to divide by 0 \n--> see ov.err \n\n\nPress Enter...\n$", true},
@@ -72,7 +73,9 @@ const setting_case setting_cases[] = {
     {"empty_name", nullptr, "", "^\n\nPress Enter...\n$", false},
     {"empty_name_custom_message", "Sorry.\n", "", "^Sorry.\n\n\nPress Enter...\n$", false},
     {"cannot_create", nullptr, "no/such/dir.err",
-     "^Can't create error message file: no/such/dir.err\n\n\nPress Enter...\n$", false},
+     "^\nprog.ovw:3\nattempt to divide by 0 \nCan't create error message file: no/such/dir.err\n\n\nPress "
+     "Enter...\n$",
+     false},
 };
 
 const setting_case* current_setting;

@@ -467,7 +467,7 @@ TEST_F(emit_shapes, no_change_of_chunk_falls_inside_an_operator_assignment) {
     for (int room = 60; room > 20; --room) {
       SCOPED_TRACE(testing::Message() << "room " << room << " path " << f.path << " slice " << f.slice);
       new_code_block();
-      while (code_end - code_ptr > room) emit_word(0);
+      pad_until(room);
       // s[a][i] op= s (with the path) or s[i] op= s; slices use i..j
       if (f.path) push(a);
       push(i);

@@ -146,6 +146,7 @@ TEST_F(front_diag, an_empty_error_file_name_means_no_report) {
   EXPECT_FALSE(std::filesystem::exists(dir / "ov.err"));
 }
 
+// The report still reaches the screen, before the line that tells of the file.
 TEST_F(front_diag, an_error_file_that_cannot_be_made_is_reported) {
   static char bad[] = "no/such/dir/ov.err";
   error_file_name = bad;
@@ -154,7 +155,8 @@ TEST_F(front_diag, an_error_file_that_cannot_be_made_is_reported) {
         if (!freopen("/dev/null", "r", stdin)) abort();
         compile_error("boom");
       },
-      ::testing::ExitedWithCode(1), "^Can't create error message file: no/such/dir/ov.err\n");
+      ::testing::ExitedWithCode(1),
+      "^main.ovw:1\nboom\n-- one\n\\^\n\nCan't create error message file: no/such/dir/ov.err\n");
 }
 
 TEST_F(front_diag, a_custom_crash_message_replaces_the_screen_report) {

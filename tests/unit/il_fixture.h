@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "emit/emit.h"
+#include "emit/il_verify.h"
 #include "exec/disasm.h"
 #include "exec/executor.h"
 #include "parser/options.h"
@@ -101,6 +102,13 @@ class il_test : public ::testing::Test {
     run_top_level_code(toplevel_routine, start);
     rollback_code();
     toplevel_routine->code = new_code_block();
+  }
+
+  // Pads the current block with filler words until `room` words are left in the
+  // chunk, as if one reservation had asked for them.
+  static void pad_until(int room) {
+    note_reservation(static_cast<int>(code_end - code_ptr) - room);
+    while (code_end - code_ptr > room) emit_word(0);
   }
 
   static void push(symbol_entry* e) { push_operand(e); }

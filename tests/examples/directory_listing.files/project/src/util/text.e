@@ -1,0 +1,3 @@
+global function trim(sequence s)
+    return s
+end function

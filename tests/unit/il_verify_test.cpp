@@ -1,0 +1,68 @@
+// The checked build's IL verifier rejects malformed code; the other builds have no verifier.
+#ifdef OVW_CHECKED
+#include "emit/il_verify.h"
+#include "il_fixture.h"
+
+namespace {
+
+class il_verifier : public il_test {
+ protected:
+  // Ends the unit being written as the top-level loop does, then verifies it.
+  void finish() {
+    reserve_code(1);
+    emit_opword(op::END_TOP_LEVEL);
+    close_code_block();
+    verify_unit(toplevel_routine);
+  }
+};
+
+TEST_F(il_verifier, accepts_what_the_emitter_writes) {
+  symbol_entry* x = variable("x");
+  push(x);
+  emit_with(op::ASSIGN, x);
+  finish();
+  EXPECT_EQ(listing(), (std::vector<std::string>{"ASSIGN x x", "END_TOP_LEVEL"}));
+}
+
+TEST_F(il_verifier, rejects_a_jump_into_the_middle_of_an_instruction) {
+  symbol_entry* x = variable("x");
+  il_word* assign = code_ptr;
+  push(x);
+  emit_with(op::ASSIGN, x);
+  reserve_code(3);
+  emit_opword(op::ELSE);
+  emit_word(reinterpret_cast<il_word>(assign + 1));
+  EXPECT_DEATH(finish(), "IL verifier: ENDWHILE jumps outside its unit's instructions");
+}
+
+TEST_F(il_verifier, rejects_a_word_that_is_no_opcode) {
+  reserve_code(2);
+  emit_word(12345);
+  EXPECT_DEATH(finish(), "IL verifier: a word that is no opcode word at word 0");
+}
+
+TEST_F(il_verifier, rejects_a_block_that_falls_through) {
+  symbol_entry* x = variable("x");
+  push(x);
+  emit_with(op::ASSIGN, x);
+  close_code_block();
+  EXPECT_DEATH(verify_unit(toplevel_routine), "the block's last instruction falls through");
+}
+
+TEST_F(il_verifier, rejects_a_missing_operand) {
+  reserve_code(4);
+  emit_opword(op::QUERY_PRINT);
+  emit_word(0);
+  emit_word(0);
+  EXPECT_DEATH(finish(), "a missing value operand");
+}
+
+TEST_F(il_verifier, rejects_words_past_a_reservation) {
+  reserve_code(1);
+  emit_opword(op::END_TOP_LEVEL);
+  emit_opword(op::END_TOP_LEVEL);
+  EXPECT_DEATH(reserve_code(1), "1 words emitted past a reservation");
+}
+
+}  // namespace
+#endif
