@@ -12,7 +12,8 @@ for config in release sanitize; do
   [ "$config" = sanitize ] && dir="$top/build-sanitize"
   echo "== $config tests"
   # Permanent pools are never freed by design, so leak reports say nothing useful.
-  ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300
+  # A sanitizer report exits with a code that no test expects.
+  ASAN_OPTIONS=detect_leaks=0:exitcode=86 UBSAN_OPTIONS=exitcode=86:print_stacktrace=1 ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300
 done
 echo "== checked build"
 "$top/scripts/build.sh" checked

@@ -27,7 +27,7 @@ TOP_DIR = os.path.dirname(BENCH_DIR)
 BENCHMARKS = [
     "fib", "loops", "sieve", "strcat", "nbody",
     "spectral", "fannkuch", "binarytrees", "calls", "sort",
-    "printf", "readlines", "compile",
+    "maps", "library_sort", "printf", "readlines", "compile",
 ]
 
 # Inputs made at run time, not kept in the tree: the text file that readlines reads and

@@ -416,7 +416,10 @@ void parse_query_print() {
 }
 
 void warn_unreachable(token t, const char* what) {
-  if (t.number == tok::END || t.number == tok::ELSE || t.number == tok::ELSIF || t.number == tok::END_OF_FILE) return;
+  // The end of a statement typed interactively is no statement.
+  if (t.number == tok::END || t.number == tok::ELSE || t.number == tok::ELSIF || t.number == tok::END_OF_FILE ||
+      t.number == tok::END_OF_LINE)
+    return;
   issue_warning("%s:%u - statement after %s will never be executed", file_name_tail(current_file), line_number,
                 what);
 }

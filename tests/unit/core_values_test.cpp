@@ -106,7 +106,8 @@ TEST(sequences, release_of_a_million_deep_nesting_uses_no_stack) {
   };
   long before = released();
   deref_object(inner);
-  EXPECT_GT(released(), before);
+  // The quarantine also takes the million and one sequence blocks; the cache only doubles.
+  EXPECT_EQ(released(), before + (value_quarantine_built ? 2000001 : 1000000)) << "every block was released";
 }
 
 TEST(sequences, release_keeps_shared_children_alive) {

@@ -103,7 +103,8 @@ TEST_F(front_symbols, two_unrelated_globals_need_a_namespace) {
   symbol_entry* ambiguous = seen_from(3, "x");
   EXPECT_EQ(ambiguous->scope, SCOPE_AMBIGUOUS);
   EXPECT_EQ(seen_from(3, "x"), ambiguous);
-  EXPECT_EXIT(check_declared(ambiguous), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(check_declared(ambiguous), ::testing::ExitedWithCode(1),
+              "^c\\.e:1\nA namespace qualifier is needed to resolve x\\.\n");
   EXPECT_EQ(read_file(dir / "ov.err"),
             "c.e:1\nA namespace qualifier is needed to resolve x.\n"
             "x is defined as a global symbol in:\n    dir/a.e\n    b.e\n\n<end-of-file>\n^\n\n\n");
@@ -165,7 +166,7 @@ TEST_F(front_symbols, declaring_twice_in_one_file_is_an_error) {
   EXPECT_NE(mine, other);
   EXPECT_EQ(seen_from(1, "x"), other);
   current_file = 0;
-  EXPECT_EXIT(declare(lookup("x", 1, -1).entry), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(declare(lookup("x", 1, -1).entry), ::testing::ExitedWithCode(1), "^main\\.ovw:1\nattempt to redefine x\n");
   EXPECT_EQ(read_file(dir / "ov.err"),
             "main.ovw:1\nattempt to redefine x\n<end-of-file>\n^\n\n\n");
 }

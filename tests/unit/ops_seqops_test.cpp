@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 
 #include "core/runtime.h"
 #include "ops/seqops.h"
 #include "ops_test_values.h"
-#include "platform/clock.h"
 
 namespace {
 
@@ -327,23 +327,28 @@ TEST(ops_match, checks_its_arguments_in_order) {
   EXPECT_ERROR_EXIT(match(value("{}"), value("\"abc\"")), "first argument of match() must be a non-empty sequence");
 }
 
+// The fields are checked against the C library's own reading of the clock; a
+// second that turns between the two readings is read again.
 TEST(ops_clock, date_has_eight_fields_of_the_local_time) {
-  local_time before = clock_local_time();
-  object d = date();
-  ASSERT_TRUE(is_sequence(d));
-  ASSERT_EQ(seq_of(d)->length, 8);
-  const object* f = seq_of(d)->base();
-  EXPECT_EQ(f[1], before.years_since_1900);
-  EXPECT_GE(f[1], 100);
-  EXPECT_TRUE(f[2] >= 1 && f[2] <= 12);
-  EXPECT_TRUE(f[3] >= 1 && f[3] <= 31);
-  EXPECT_TRUE(f[4] >= 0 && f[4] <= 23);
-  EXPECT_TRUE(f[5] >= 0 && f[5] <= 59);
-  EXPECT_TRUE(f[6] >= 0 && f[6] <= 60);
-  EXPECT_TRUE(f[7] >= 1 && f[7] <= 7);
-  EXPECT_TRUE(f[8] >= 1 && f[8] <= 366);
-  EXPECT_EQ(f[7], before.weekday + 1);
-  deref_object(d);
+  for (;;) {
+    time_t before = std::time(nullptr);
+    object d = date();
+    time_t after = std::time(nullptr);
+    if (after != before) {
+      deref_object(d);
+      continue;
+    }
+    tm t = {};
+    localtime_r(&before, &t);
+    ASSERT_TRUE(is_sequence(d));
+    ASSERT_EQ(seq_of(d)->length, 8);
+    const object* f = seq_of(d)->base();
+    const object expected[8] = {t.tm_year, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                                t.tm_min,  t.tm_sec,     t.tm_wday + 1, t.tm_yday + 1};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(f[i + 1], expected[i]) << "field " << i + 1;
+    deref_object(d);
+    return;
+  }
 }
 
 TEST(ops_clock, time_counts_seconds_of_the_run) {

@@ -117,7 +117,9 @@ TEST(routines_signals, a_fault_while_compiling_is_a_compile_time_error_of_its_li
 
 TEST(routines_signals, a_fault_inside_the_report_ends_the_run) {
   fs::path dir = make_case("inside_report");
-  EXPECT_EXIT(fault_inside_the_report(dir), ::testing::ExitedWithCode(1), "");
+  // The screen keeps only what follows the report: any stored warnings and the wait.
+  EXPECT_EXIT(fault_inside_the_report(dir), ::testing::ExitedWithCode(1),
+              "^(Warning: [^\n]*\n)*\n\nPress Enter\\.\\.\\.\n$");
   fs::remove_all(dir);
 }
 

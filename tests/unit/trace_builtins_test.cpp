@@ -74,7 +74,11 @@ TEST_F(trace_builtins, profile_accepts_what_truncates_to_0_or_1) {
     compile_call(op::PROFILE, new_double(on));
   compile_call(op::PROFILE, 0);
   compile_call(op::PROFILE, 1);
+  symbol_entry* after = variable("after");
+  push_int(1);
+  emit_with(op::ASSIGN, after);
   run_statement();
+  EXPECT_EQ(after->value, 1) << "the run went past every call";
 }
 
 // Values far outside the integer range are truncated as doubles: one that a 32-bit

@@ -1,1 +1,1 @@
--- a
+puts(1, "a.e read\n")

@@ -1,2 +1,2 @@
 include a.e
--- b
+puts(1, "b.e read\n")
