@@ -103,10 +103,10 @@ template <class Argument>
   const frame_layout* f = r->frame;
   object* const* cells = f->cells;
   if (--r->active_calls > 0) {
-    const il_word* saved = frame;
-    for (object* const* c = cells, * const* end = cells + f->saved; c < end; ++c) {
-      object old = **c;
-      **c = word_object(*saved++);
+    for (int i = 0, n = f->saved; i < n; ++i) {
+      object* cell = cells[i];
+      object old = *cell;
+      *cell = word_object(frame[i]);
       if (is_heap_ref(old)) [[unlikely]] deref_object(old);
     }
   } else {
