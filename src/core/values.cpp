@@ -13,7 +13,7 @@ namespace {
 
 // The first element in [p, end) that is no integer, or end. Strings and other
 // flat sequences of integers are passed over four elements to a compare.
-object* skip_integers(object* p, object* end) {
+inline object* skip_integers(object* p, object* end) {
 #ifdef __SSE2__
   const __m128i bound = _mm_set1_epi32(NO_VALUE + 1);
   for (; end - p >= 8; p += 8) {
@@ -89,8 +89,14 @@ void release_object(object x) {
   seq_block* b = seq_of(x);
   object* p = b->base() + 1;
   for (;;) {
-    p = skip_integers(p, b->base() + 1 + b->length);
-    object e = *p++;
+    object e = *p;
+    // References among few elements (trees, records) are met one by one; only a run
+    // of integers is worth the wide scan.
+    if (is_integer(e)) {
+      p = skip_integers(p + 1, b->base() + 1 + b->length);
+      e = *p;
+    }
+    ++p;
     if (e == NO_VALUE) {
       auto* parent = reinterpret_cast<seq_block*>(static_cast<uintptr_t>(static_cast<uint32_t>(b->ref)));
       auto* resume = reinterpret_cast<object*>(static_cast<uintptr_t>(static_cast<uint32_t>(b->postfill)));
