@@ -21,12 +21,10 @@ installed() { (cd "$tmp/work" && env -u OVDIR -u OVINC PATH="$tmp/scripts:$prefi
 installed ovw --version | grep -q "^Orvane Interpreter" || fail "ovw --version"
 
 # The installed examples against their expectations in tests/examples (an example whose
-# shared library this machine lacks is skipped); the first program while there are none.
+# shared library this machine lacks is skipped).
 checked=0
 for example in "$prefix/share/doc/ovw/examples/"*.ovw; do
-  [ -f "$example" ] || continue
   stem="$top/tests/examples/$(basename "$example" .ovw)"
-  [ -f "$stem.out" ] || continue
   if [ -f "$stem.library" ]; then
     /sbin/ldconfig -p | grep -q "$(head -1 "$stem.library")" || continue
   fi
@@ -34,20 +32,12 @@ for example in "$prefix/share/doc/ovw/examples/"*.ovw; do
     fail "$(basename "$example"): $(cat "$tmp/report")"
   checked=$((checked + 1))
 done
-if [ "$checked" = 0 ]; then
-  cp "$top/hello.ovw" "$tmp/work/"
-  [ "$(installed ovw hello </dev/null)" = "Hello from Orvane!" ] || fail "hello.ovw"
-fi
+[ "$checked" -gt 0 ] || fail "no example was installed"
 
-# Every library file compiles when included from anywhere; a stand-in while there is none.
+# Every library file compiles when included from anywhere.
 library="$prefix/share/ovw/include"
-if ! compgen -G "$library/*.e" >/dev/null; then
-  mkdir -p "$library"
-  cp "$top/tests/install/fixture/greeting.e" "$library/"
-  printf 'include greeting.e\nputs(1, greeting("library"))\n' >"$tmp/work/greet.ovw"
-  [ "$(installed ovw greet </dev/null)" = "hello library" ] || fail "the stand-in library file"
-fi
 for file in "$library"/*.e; do
+  [ -f "$file" ] || fail "no library file was installed"
   printf 'include %s\n' "$(basename "$file")" >"$tmp/work/uses.ovw"
   installed ovw uses </dev/null >/dev/null || fail "including $(basename "$file")"
 done
@@ -61,14 +51,9 @@ chmod +x "$tmp/scripts/tool"
 (cd "$build" && cpack -G DEB >/dev/null 2>&1) || fail "cpack -G DEB"
 deb=$(ls -t "$build"/ovw_*.deb | head -1)
 listing=$(dpkg-deb -c "$deb")
-for wanted in ./usr/bin/ovw \
-    $( [ -d "$top/include" ] && echo ./usr/share/ovw/include/ ) \
-    $( [ -f "$top/man/ovw.1" ] && echo ./usr/share/man/man1/ovw.1 ) \
-    $( [ -d "$top/docs" ] && echo ./usr/share/doc/ovw/ ) \
-    $( [ -d "$top/examples" ] && echo ./usr/share/doc/ovw/examples/ ) \
-    $( [ -f "$top/editors/vim/syntax/orvane.vim" ] && echo ./usr/share/vim/vimfiles/syntax/orvane.vim ) \
-    $( [ -f "$top/editors/vim/ftdetect/orvane.vim" ] && echo ./usr/share/vim/vimfiles/ftdetect/orvane.vim ) \
-    $( [ -f "$top/editors/textmate/orvane.tmLanguage.json" ] && echo ./usr/share/ovw/orvane.tmLanguage.json ); do
+for wanted in ./usr/bin/ovw ./usr/share/ovw/include/ ./usr/share/man/man1/ovw.1 ./usr/share/doc/ovw/ \
+    ./usr/share/doc/ovw/examples/ ./usr/share/vim/vimfiles/syntax/orvane.vim \
+    ./usr/share/vim/vimfiles/ftdetect/orvane.vim ./usr/share/ovw/orvane.tmLanguage.json; do
   grep -q " $wanted\$" <<<"$listing" || fail "the package lacks $wanted"
 done
 # Every shared library the executable loads comes from a package it depends on.
@@ -78,9 +63,7 @@ for lib in $(ldd "$build/ovw" | awk '/=>/ { print $3 }'); do
   grep -qw -- "$owner" <<<"$depends" || fail "the package does not depend on $owner"
 done
 dpkg-deb -x "$deb" "$tmp/unpacked"
-mkdir -p "$tmp/unpacked/usr/share/ovw/include"
-cp "$top/tests/install/fixture/greeting.e" "$tmp/unpacked/usr/share/ovw/include/"
-printf 'include greeting.e\nputs(1, greeting("package"))\n' >"$tmp/work/pkg.ovw"
-[ "$(cd "$tmp/work" && env -u OVDIR -u OVINC "$tmp/unpacked/usr/bin/ovw" pkg </dev/null)" = "hello package" ] ||
+printf 'include ov_text.e\nputs(1, join(split("a package", " "), "-") & "\\n")\n' >"$tmp/work/pkg.ovw"
+[ "$(cd "$tmp/work" && env -u OVDIR -u OVINC "$tmp/unpacked/usr/bin/ovw" pkg </dev/null)" = "a-package" ] ||
   fail "the unpacked package"
 echo "install check: ok ($checked examples, $(ls "$library" | wc -l) library files)"

@@ -1,10 +1,4 @@
 // ovw: the Orvane interpreter's entry point.
-#include "core/runtime.h"
-#include "driver/interactive.h"
-#include "parser/parser.h"
+#include "driver/startup.h"
 
-int main(int argc, char** argv) {
-  start_interpreter(argc, argv);
-  if (interactive_session) run_interactive_session();
-  parse_program();
-}
+int main(int argc, char** argv) { run_interpreter(argc, argv); }

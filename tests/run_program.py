@@ -17,6 +17,7 @@ included.
   -- nostderr       standard error must be empty
   -- err: LINE      one line of the error file ov.err, which must hold exactly these lines
   -- noerr          ov.err must not be written
+  -- prof: LINE     one line of the profile ov.prof, which must hold exactly these lines
   -- session        the case is an interactive session: ovw -i reads the file itself as
                     its standard input
   -- args: WORD     one more command-line word after the file name
@@ -33,6 +34,7 @@ elsewhere); a kind of expectation comes from one of the two places only:
   CASE.out     exact standard output        CASE.code    exit code
   CASE.stderr  the stderr lines, as above   CASE.nostderr  present: standard error empty
   CASE.err     exact content of ov.err      CASE.noerr   present: ov.err not written
+  CASE.prof    exact content of ov.prof
   CASE.args    extra words, one per line    CASE.argv    the whole argument list
   CASE.in      standard input               CASE.env     NAME=VALUE per line
   CASE.files/  folder copied into the case's working directory
@@ -56,11 +58,11 @@ OUTPUT_CAP = 4 << 20  # bytes per stream
 SANITIZER_EXIT_CODE = 86
 SANITIZER_REPORT = re.compile(rb"^==\d+==ERROR: |^SUMMARY: \w+Sanitizer|: runtime error: ", re.M)
 
-ANNOTATION = re.compile(r"(?:^|\s)-- (out|exit|stderr|err|args|argv|in|env): ?(.*)$")
+ANNOTATION = re.compile(r"(?:^|\s)-- (out|exit|stderr|err|prof|args|argv|in|env): ?(.*)$")
 FLAG = re.compile(r"^\s*-- (nostderr|noerr|session)\s*$")
 BESIDE = {"out": ".out", "exit": ".code", "stderr": ".stderr", "nostderr": ".nostderr",
-          "err": ".err", "noerr": ".noerr", "args": ".args", "argv": ".argv", "in": ".in",
-          "env": ".env"}
+          "err": ".err", "noerr": ".noerr", "prof": ".prof", "args": ".args", "argv": ".argv",
+          "in": ".in", "env": ".env"}
 
 
 class CaseError(Exception):
@@ -182,9 +184,9 @@ def diff(what, expected, actual):
 
 class Run:
     """What a case's program did."""
-    def __init__(self, code, stdout, stderr, err_file, failure):
+    def __init__(self, code, stdout, stderr, err_file, prof_file, failure):
         self.code, self.stdout, self.stderr = code, stdout, stderr
-        self.err_file, self.failure = err_file, failure
+        self.err_file, self.prof_file, self.failure = err_file, prof_file, failure
 
 
 def execute(ovw, case, stem, want):
@@ -210,7 +212,8 @@ def execute(ovw, case, stem, want):
                 stdin.seek(0)
             code, stdout, stderr, failure = run_capped(
                 [ovw] + argv, work, env, stdin if "in" in want else subprocess.DEVNULL)
-        return Run(code, stdout, stderr, read(os.path.join(work, "ov.err")), failure)
+        return Run(code, stdout, stderr, read(os.path.join(work, "ov.err")),
+                   read(os.path.join(work, "ov.prof")), failure)
 
 
 def failures(want, run):
@@ -235,6 +238,11 @@ def failures(want, run):
         found.append("ov.err was not written")
     elif expected_err is not None and run.err_file != expected_err:
         found.append(diff("ov.err", expected_err, run.err_file))
+    expected_prof = want.get("prof")
+    if expected_prof is not None and run.prof_file is None:
+        found.append("ov.prof was not written")
+    elif expected_prof is not None and run.prof_file != expected_prof:
+        found.append(diff("ov.prof", expected_prof, run.prof_file))
     if "nostderr" in want and run.stderr:
         found.append("standard error is not empty")
     missing = stderr_lacks(lines(want.get("stderr", b"")), lines(run.stderr))

@@ -5,8 +5,8 @@
 
 #include "cinterface/cinterface.h"
 #include "core/alloc.h"
+#include "core/errors.h"
 #include "core/values.h"
-#include "diag/errors.h"
 #include "io/files.h"
 #include "machine/machine_internal.h"
 #include "machine/memory.h"

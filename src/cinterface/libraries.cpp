@@ -3,7 +3,8 @@
 #include "cinterface/cinterface.h"
 #include "cinterface/interpreter_lock.h"
 #include "core/alloc.h"
-#include "diag/errors.h"
+#include "core/errors.h"
+#include "core/exit_work.h"
 #include "io/files.h"
 #include "machine/machine_internal.h"
 #include "machine/memory.h"
@@ -74,3 +75,11 @@ void unload_libraries() {
     if (libraries[i]) library_close(libraries[i]);
   library_count = 0;
 }
+
+namespace {
+
+void unload_at_exit(exit_report&) { unload_libraries(); }
+
+const bool unload_registered = on_program_exit(exit_unload_libraries, unload_at_exit);
+
+}  // namespace

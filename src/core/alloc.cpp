@@ -3,10 +3,9 @@
 
 #include <cstring>
 
+#include "core/errors.h"
 #include "core/runtime.h"
-#include "diag/errors.h"
 #include "platform/heap.h"
-#include "symbols/symbol.h"
 
 const uint16_t size_class_bytes[size_class_count] = {8,   16,  24,  32,  48,  64,  96,
                                                      128, 192, 256, 384, 512, 768, 1024};
@@ -222,15 +221,12 @@ void free_double_block_slow(void* p) {
 void alloc_set_eager_return() { caches.eager_return = true; }
 void alloc_set_emergency_reserve(void* block) { emergency_reserve = block; }
 
+void* alloc_emergency_reserve() { return emergency_reserve; }
+
 namespace {
 constexpr size_t text_chunk_bytes = 4096;
-constexpr int entries_per_chunk = 50;
 char* text_next;
 size_t text_left;
-symbol_entry* symbol_next;
-int symbols_left;
-short_entry* short_next;
-int shorts_left;
 }  // namespace
 
 char* alloc_text(size_t n) {
@@ -242,26 +238,6 @@ char* alloc_text(size_t n) {
   text_next += n;
   text_left -= n;
   return t;
-}
-
-symbol_entry* alloc_symbol_entry() {
-  if (symbols_left == 0) {
-    symbol_next = static_cast<symbol_entry*>(mem_alloc(entries_per_chunk * sizeof(symbol_entry)));
-    symbols_left = entries_per_chunk;
-  }
-  --symbols_left;
-  return symbol_next++;
-}
-
-short_entry* alloc_short_entry() {
-  if (shorts_left == 0) {
-    short_next = static_cast<short_entry*>(mem_alloc(entries_per_chunk * sizeof(short_entry)));
-    shorts_left = entries_per_chunk;
-  }
-  --shorts_left;
-  short_entry* e = short_next++;
-  e->kind = KIND_OBJECT;
-  return e;
 }
 
 int alloc_cache_weight() { return caches.weight; }

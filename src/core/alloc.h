@@ -18,15 +18,13 @@ inline void free_double_block(void* p);
 
 // Permanent pools; nothing taken from them is ever freed.
 char* alloc_text(size_t n);
-struct symbol_entry;
-struct short_entry;
-symbol_entry* alloc_symbol_entry();
-short_entry* alloc_short_entry();
 
 // Set for the rest of the run once a C routine may see interpreter objects.
 void alloc_set_eager_return();
 // The block given back to the heap when memory runs out (the source reader's buffer).
 void alloc_set_emergency_reserve(void* block);
+// The reserve, or nullptr once memory has run out and it was given back.
+void* alloc_emergency_reserve();
 
 // The heap the caches sit on. Tests substitute a stand-in to drive the
 // alignment shift and exhaustion; the interpreter uses the value arena.

@@ -1,7 +1,6 @@
 // Compile-time errors: the report on the screen and in the error file.
 #include "diag/compile_error.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +8,7 @@
 #include "core/runtime.h"
 #include "diag/warnings.h"
 #include "io/console.h"
+#include "io/files.h"
 #include "io/output.h"
 #include "source/scanner.h"
 #include "source/source_reader.h"
@@ -36,22 +36,11 @@ void say_error_file_not_created() {
 }
 
 bool close_error_file(FILE* file) {
-  // What the library could not write earlier it has dropped; the flush tells
-  // whether the file is still refused, and why.
-  bool failed = ferror(file) != 0;
-  int cause = 0;
-  if (fflush(file) != 0) {
-    failed = true;
-    cause = errno;
-  }
-  if (fclose(file) != 0 && !failed) {
-    failed = true;
-    cause = errno;
-  }
-  if (!failed) return true;
+  int cause = finish_stream(file, true);
+  if (cause == 0) return true;
   write_text(stderr, "Can't write error message file: ");
   write_text(stderr, error_file_name);
-  if (cause) {
+  if (cause > 0) {
     write_text(stderr, " (");
     write_text(stderr, strerror(cause));
     write_text(stderr, ")");

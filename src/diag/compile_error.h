@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdio>
 
-#include "diag/errors.h"
+#include "core/errors.h"
 
 // When set (by a machine service), shown on the screen in place of every
 // detailed report; the error file still receives everything.

@@ -1,12 +1,12 @@
 // The crash routine and its launcher, and the handler of machine exceptions.
 #include "diag/crash_routine.h"
 
+#include "core/errors.h"
 #include "core/runtime.h"
-#include "diag/errors.h"
 #include "exec/call_frames.h"
 #include "exec/executor.h"
-#include "exec/opcodes.h"
 #include "exec/routine_ids.h"
+#include "il/opcodes.h"
 #include "io/console.h"
 #include "platform/signals.h"
 #include "source/tokens.h"

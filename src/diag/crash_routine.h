@@ -1,7 +1,7 @@
 // The crash routine, run once before a run-time error report, and machine exceptions.
 #pragma once
 #include "core/object.h"
-#include "exec/il_word.h"
+#include "il/il_word.h"
 
 // Machine service 65: makes the procedure with routine id x the crash routine,
 // replacing an earlier one. Returns 1.

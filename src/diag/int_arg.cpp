@@ -1,6 +1,6 @@
 // Integer arguments of builtins and machine services.
+#include "core/errors.h"
 #include "core/values.h"
-#include "diag/errors.h"
 
 namespace {
 

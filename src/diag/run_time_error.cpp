@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/errors.h"
 #include "core/runtime.h"
 #include "diag/compile_error.h"
 #include "diag/crash_routine.h"
-#include "diag/errors.h"
 #include "diag/traceback.h"
 #include "diag/warnings.h"
 #include "exec/executor.h"

@@ -4,17 +4,17 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "core/errors.h"
 #include "core/runtime.h"
 #include "diag/crash_routine.h"
-#include "diag/errors.h"
 #include "emit/emit.h"
 #include "exec/call_frames.h"
 #include "exec/executor.h"
-#include "exec/opcodes.h"
+#include "il/opcodes.h"
 #include "io/console.h"
 #include "io/output.h"
 #include "io/render.h"
-#include "parser/options.h"
+#include "source/options.h"
 #include "source/source_reader.h"
 #include "source/tokens.h"
 #include "symbols/keyword_table.h"

@@ -6,8 +6,9 @@
 #include <cstring>
 
 #include "core/alloc.h"
+#include "core/exit_work.h"
 #include "io/output.h"
-#include "parser/options.h"
+#include "source/options.h"
 #include "source/source_reader.h"
 #include "symbols/symbol.h"
 
@@ -76,3 +77,11 @@ void warn_if_unused(const symbol_entry* e, const symbol_entry* routine) {
   if (routine) issue_warning("%s %s in %s() in %s is %s", kind, e->name, routine->name, file, verdict);
   else issue_warning("%s %s in %s is %s", kind, e->name, file, verdict);
 }
+
+namespace {
+
+void show_at_exit(exit_report& report) { report.warnings_shown = show_warnings(nullptr); }
+
+const bool show_registered = on_program_exit(exit_show_warnings, show_at_exit);
+
+}  // namespace

@@ -52,9 +52,15 @@ void run_interactive_session() {
   install_break_handler();
   if (stdin_is_console)
     write_text(stderr, "Orvane Interpreter 2.4, interactive: Ctrl-D ends the session.\n");
+  symbol_entry* symbols_mark = symbol_list_tail;
+  int files_mark = files_opened;
   for (;;) {
-    symbol_entry* symbols_mark = symbol_list_tail;
-    int files_mark = files_opened;
+    // A statement typed at the prompt is the unit that a compile-time error drops,
+    // with all that the files it includes had declared.
+    if (current_file == 0) {
+      symbols_mark = symbol_list_tail;
+      files_mark = files_opened;
+    }
     try {
       parse_top_level_statement();
     } catch (const compile_failed&) {

@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
-#include "exec/il_word.h"
-#include "exec/opcodes.h"
+#include "il/il_word.h"
+#include "il/opcodes.h"
 
 struct symbol_entry;
 

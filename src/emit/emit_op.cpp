@@ -3,8 +3,8 @@
 
 #include "emit/emit.h"
 #include "emit/emit_internal.h"
-#include "exec/opcodes.h"
-#include "parser/options.h"
+#include "il/opcodes.h"
+#include "source/options.h"
 #include "source/source_reader.h"
 #include "source/tokens.h"
 #include "symbols/constants.h"

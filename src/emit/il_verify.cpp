@@ -11,7 +11,7 @@
 
 #include "emit/emit.h"
 #include "exec/disasm.h"
-#include "exec/opcodes.h"
+#include "il/opcodes.h"
 #include "source/tokens.h"
 #include "symbols/keyword_table.h"
 #include "symbols/symbol.h"

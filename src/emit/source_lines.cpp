@@ -4,7 +4,7 @@
 #include "core/alloc.h"
 #include "emit/emit.h"
 #include "emit/store_internal.h"
-#include "parser/options.h"
+#include "source/options.h"
 #include "source/source_reader.h"
 #include "symbols/keyword_table.h"
 #include "symbols/symbol.h"

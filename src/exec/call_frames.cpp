@@ -2,7 +2,7 @@
 #include "exec/call_frames.h"
 
 #include "core/alloc.h"
-#include "exec/opcodes.h"
+#include "il/opcodes.h"
 #include "source/tokens.h"
 
 namespace {

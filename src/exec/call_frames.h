@@ -8,6 +8,7 @@
 // read within one activation, so its value is dead whenever a call starts or ends:
 // it is neither saved nor restored, and the last return empties it.
 #pragma once
+#include "core/runtime.h"
 #include "core/values.h"
 #include "exec/executor.h"
 #include "symbols/symbol.h"
@@ -61,6 +62,10 @@ template <class Argument>
   // One test per argument serves both the reference count and the integer checks.
   bool all_integers = true;
   if (++r->active_calls > 1) {
+    // A safe point (see SAFE_POINT): a run that never ends loops or recurses, so
+    // backward jumps and recursive calls are where a control-C is noticed, and a
+    // first activation costs nothing.
+    if (break_pending) [[unlikely]] take_break();
     for (int i = 0; i < k; ++i) {
       object* cell = cells[i];
       top[i] = object_word(*cell);

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "emit/emit.h"
-#include "exec/opcodes.h"
+#include "il/opcodes.h"
 #include "source/tokens.h"
 #include "symbols/symbol.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "exec/il_word.h"
+#include "il/il_word.h"
 
 // One line per instruction, "NAME operand operand ...". Operands: a variable or
 // routine by name, a constant by value (5, 2.5, "ab", {1,2}), temporaries as t1, t2 ...

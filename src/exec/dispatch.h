@@ -35,12 +35,12 @@
 //   pc              il_word*  the instruction being executed
 //   call_function   bool      set by CALL_FUNC for the handler it shares with CALL_PROC
 #pragma once
+#include "core/errors.h"
 #include "core/object.h"
 #include "core/runtime.h"
 #include "core/values.h"
-#include "diag/errors.h"
 #include "exec/executor.h"
-#include "exec/opcodes.h"
+#include "il/opcodes.h"
 #include "symbols/symbol.h"
 
 #define HANDLER(name) h_##name:
@@ -124,9 +124,10 @@ void trace_dispatch(const il_word* pc);
 // Continue at the address the handler has put into pc.
 #define GOTO_PC() DISPATCH()
 
-// A safe point, at the end of every loop body and at every call: a control-C that
-// its signal marked pending ends the run here. One test of a flag that is almost
-// never set, so it costs no measurable time.
+// A safe point, at the end of every loop body: a control-C that its signal marked
+// pending ends the run here. One test of a flag that is almost never set, so it
+// costs no measurable time. Recursive calls (enter_routine) and every entry to the
+// executor test the same flag.
 #define SAFE_POINT()                                     \
   do {                                                   \
     if (break_pending) [[unlikely]] CALL(take_break()); \

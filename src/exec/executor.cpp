@@ -5,6 +5,7 @@
 
 #include "cinterface/cinterface.h"
 #include "core/alloc.h"
+#include "core/errors.h"
 #include "core/runtime.h"
 #include "diag/crash_routine.h"
 #include "exec/call_frames.h"
@@ -18,7 +19,6 @@
 #include "machine/machine.h"
 #include "machine/memory.h"
 #include "ops/arith.h"
-#include "diag/errors.h"
 #include "ops/math.h"
 #include "ops/seqops.h"
 #include "source/tokens.h"
@@ -73,6 +73,9 @@ int opcode_of_word(il_word w) {
   [[maybe_unused]] volatile bool call_function = false;
   current_pc = start;
   executing = 1;
+  // Each top-level statement, call-back and crash routine starts here: even code
+  // without loops or recursion (a foreign loop calling back) ends on a control-C.
+  if (break_pending) [[unlikely]] take_break();
   DISPATCH();
 
 #include "exec/handlers_builtins.inc"
@@ -93,8 +96,6 @@ void run_top_level_code(symbol_entry* toplevel, il_word* start) {
   // would make every statement that recurses deeply grow the stack once more.
   call_stack_end = call_stack + call_stack_size - call_stack_slack;
   call_stack_limit = call_stack_end - max_frame_words;
-  // Top-level statements without loops or calls still end on a control-C.
-  if (break_pending) take_break();
   executor(start);
   executing = 0;
 }

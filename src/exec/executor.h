@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/object.h"
-#include "exec/il_word.h"
+#include "il/il_word.h"
 
 struct symbol_entry;
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "core/alloc.h"
-#include "diag/errors.h"
+#include "core/errors.h"
 #include "io/files.h"
 #include "source/tokens.h"
 #include "symbols/symbol.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "diag/errors.h"
+#include "core/errors.h"
 
 namespace {
 

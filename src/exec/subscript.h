@@ -8,7 +8,7 @@
 
 #include "core/object.h"
 #include "core/values.h"
-#include "exec/il_word.h"
+#include "il/il_word.h"
 
 // The whole bounds test of an element subscript: (sub - 1) as unsigned below the
 // length. It holds for integers 1..length only; doubles, sequences and every

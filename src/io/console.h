@@ -4,17 +4,30 @@
 
 #include "core/object.h"
 
-// Geometry: from the terminal when there is one, else 80 columns by 25 lines.
-extern int screen_columns;
-extern int screen_lines;
-// Which standard descriptors are terminals; set when the console is created.
-extern bool stdin_is_console;
-extern bool stdout_is_console;
-extern bool stderr_is_console;
-// 1-based column of the next character the console writer places.
-extern int console_column;
-// Characters past the last column start a new line (on) or are dropped (off).
-extern bool line_wrap_flag;
+// The console's state that the other subsystems read, in one place; the code
+// reads the fields by the names below.
+struct console_state {
+  // Geometry: from the terminal when there is one, else 80 columns by 25 lines.
+  int screen_columns = 80;
+  int screen_lines = 25;
+  // Which standard descriptors are terminals; set when the console is created.
+  bool stdin_is_console;
+  bool stdout_is_console;
+  bool stderr_is_console;
+  // 1-based column of the next character the console writer places.
+  int console_column = 1;
+  // Characters past the last column start a new line (on) or are dropped (off).
+  bool line_wrap_flag = true;
+};
+extern console_state console;
+
+inline int& screen_columns = console.screen_columns;
+inline int& screen_lines = console.screen_lines;
+inline bool& stdin_is_console = console.stdin_is_console;
+inline bool& stdout_is_console = console.stdout_is_console;
+inline bool& stderr_is_console = console.stderr_is_console;
+inline int& console_column = console.console_column;
+inline bool& line_wrap_flag = console.line_wrap_flag;
 
 // Creates the console once; every console operation calls it first.
 void ensure_console();

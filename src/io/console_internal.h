@@ -8,12 +8,20 @@ struct console_cursor {
   int line;
   int column;
 };
-extern console_cursor cursor;
 
-// Current text attribute (foreground low 4 bits, background next 4) and whether
-// the program chose it; until then the terminal keeps its own colours.
-extern int text_attribute;
-extern bool attribute_chosen;
+// What the console's own files share of the screen's state.
+struct console_drawing_state {
+  console_cursor cursor = {1, 1};
+  // Current text attribute (foreground low 4 bits, background next 4) and whether
+  // the program chose it; until then the terminal keeps its own colours.
+  int text_attribute = 7;
+  bool attribute_chosen;
+};
+extern console_drawing_state console_drawing;
+
+inline console_cursor& cursor = console_drawing.cursor;
+inline int& text_attribute = console_drawing.text_attribute;
+inline bool& attribute_chosen = console_drawing.attribute_chosen;
 
 // Whether the console has been created (and not released since).
 bool console_exists();

@@ -1,6 +1,6 @@
 // Screen operations and the console machine services: cursor, colours, scrolling, geometry.
+#include "core/errors.h"
 #include "core/values.h"
-#include "diag/errors.h"
 #include "io/console.h"
 #include "io/console_internal.h"
 #include "platform/terminal.h"

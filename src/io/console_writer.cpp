@@ -1,20 +1,15 @@
 // The console writer: creating the console, the pending line, columns, tab stops, wrapping.
 #include <string>
 
+#include "core/exit_work.h"
+#include "core/runtime.h"
 #include "io/console.h"
 #include "io/console_internal.h"
+#include "io/output.h"
 #include "platform/terminal.h"
 
-int screen_columns = 80;
-int screen_lines = 25;
-bool stdin_is_console;
-bool stdout_is_console;
-bool stderr_is_console;
-int console_column = 1;
-bool line_wrap_flag = true;
-console_cursor cursor = {1, 1};
-int text_attribute = 7;
-bool attribute_chosen;
+constinit console_state console{};
+constinit console_drawing_state console_drawing{};
 
 namespace {
 
@@ -77,6 +72,25 @@ void console_restore() {
   terminal_restore();
   emitted_attribute = -1;
 }
+
+namespace {
+
+// The wait keeps a window open on the last words of a program; a session's
+// user is at the terminal already.
+void wait_for_enter(exit_report& report) {
+  if (interactive_session) return;
+  if (report.warnings_shown == 0 && (report.code == 0 || abort_requested)) return;
+  write_text(stderr, "\n\nPress Enter...\n");
+  char line[16];
+  read_console_line(line, sizeof line);
+}
+
+void restore_at_exit(exit_report&) { console_restore(); }
+
+const bool wait_registered = on_program_exit(exit_wait_for_enter, wait_for_enter);
+const bool restore_registered = on_program_exit(exit_restore_console, restore_at_exit);
+
+}  // namespace
 
 object release_console() {
   if (console_created) {

@@ -6,16 +6,19 @@
 #include <cstring>
 #include <string>
 
+#include "core/errors.h"
+#include "core/exit_work.h"
 #include "core/runtime.h"
 #include "core/values.h"
-#include "diag/errors.h"
 #include "io/console.h"
 #include "io/output.h"
 #include "platform/files.h"
 
-file_entry file_table[file_table_size] = {{stdin, FILE_READ}, {stdout, FILE_WRITE}, {stderr, FILE_WRITE}};
-file_cache output_cache = {NO_VALUE, nullptr};
-file_cache input_cache = {NO_VALUE, nullptr};
+open_files_state open_files = {
+    .file_table = {{stdin, FILE_READ}, {stdout, FILE_WRITE}, {stderr, FILE_WRITE}},
+    .output_cache = {NO_VALUE, nullptr},
+    .input_cache = {NO_VALUE, nullptr},
+};
 
 namespace {
 
@@ -81,9 +84,10 @@ int file_number_of(FILE* f) {
   return -1;
 }
 
+// cause is an errno value, or 0 or less when the library gave none.
 void file_failed(int n, FILE* stream, int cause) {
   char text[160];
-  if (cause) snprintf(text, sizeof text, "can't write to file number %d (%s)", n, strerror(cause));
+  if (cause > 0) snprintf(text, sizeof text, "can't write to file number %d (%s)", n, strerror(cause));
   else snprintf(text, sizeof text, "can't write to file number %d", n);
   if (executing && !shutting_down) run_time_error("%s", text);
   failure_told = true;
@@ -91,23 +95,6 @@ void file_failed(int n, FILE* stream, int cause) {
   if (stream == stderr) return;
   write_text(stderr, text);
   write_text(stderr, "\n");
-}
-
-// Writes out f's buffer (and closes f when close is set): 0, or the cause of a
-// failure, which may also be an earlier write whose data the library dropped.
-int finish_stream(FILE* f, bool close) {
-  int cause = 0;
-  bool failed = ferror(f) != 0;
-  if (fflush(f) != 0) {
-    failed = true;
-    cause = errno;
-  }
-  if (close && fclose(f) != 0 && !failed) {
-    failed = true;
-    cause = errno;
-  }
-  if (!failed) return 0;
-  return cause ? cause : -1;
 }
 
 object stream_line(FILE* f) {
@@ -122,6 +109,21 @@ object stream_line(FILE* f) {
 }
 
 }  // namespace
+
+int finish_stream(FILE* f, bool close) {
+  int cause = 0;
+  bool failed = ferror(f) != 0;
+  if (fflush(f) != 0) {
+    failed = true;
+    cause = errno;
+  }
+  if (close && fclose(f) != 0 && !failed) {
+    failed = true;
+    cause = errno;
+  }
+  if (!failed) return 0;
+  return cause ? cause : -1;
+}
 
 int text_byte_slow(object element) {
   if (is_double(element)) return double_low_byte(dbl_value(element));
@@ -206,7 +208,7 @@ void close_file(object file_number) {
   FILE* stream = f.stream;
   int failure = finish_stream(stream, !is_standard_stream(stream));
   f = {nullptr, 0};
-  if (failure) file_failed(n, stream, failure > 0 ? failure : 0);
+  if (failure) file_failed(n, stream, failure);
 }
 
 object getc_file(object file_number) { return read_byte(input_stream(file_number)); }
@@ -260,7 +262,18 @@ bool finish_files() {
     FILE* stream = f.stream;
     int failure = finish_stream(stream, !is_standard_stream(stream));
     if (!is_standard_stream(stream)) f = {nullptr, 0};
-    if (failure) file_failed(n, stream, failure > 0 ? failure : 0);
+    if (failure) file_failed(n, stream, failure);
   }
   return !failure_told;
 }
+
+namespace {
+
+// Output that could not be written is a failure, whatever the program's end.
+void finish_at_exit(exit_report& report) {
+  if (!finish_files() && report.code == 0) report.code = 1;
+}
+
+const bool finish_registered = on_program_exit(exit_finish_files, finish_at_exit);
+
+}  // namespace

@@ -17,16 +17,25 @@ struct file_entry {
   FILE* stream;
   int mode;
 };
-extern file_entry file_table[file_table_size];
 
-// The file last used for output and the one last used for input. A cache holds a
-// number only when the argument was an integer; NO_VALUE never matches.
+// A cache holds a number only when the argument was an integer; NO_VALUE never matches.
 struct file_cache {
   object number;
   FILE* stream;
 };
-extern file_cache output_cache;
-extern file_cache input_cache;
+
+// The file table's state, in one place; the code reads the fields by the names below.
+struct open_files_state {
+  file_entry file_table[file_table_size];
+  // The file last used for output and the one last used for input.
+  file_cache output_cache;
+  file_cache input_cache;
+};
+extern open_files_state open_files;
+
+inline auto& file_table = open_files.file_table;
+inline auto& output_cache = open_files.output_cache;
+inline auto& input_cache = open_files.input_cache;
 
 // The file number 0..24 (a double truncated toward zero).
 int check_file_number(object file_number);
@@ -55,6 +64,10 @@ object gets_file(object file_number);          // the next line, or -1 at end of
 // said on standard error and the exit code becomes 1. A stream that is no file of
 // the table (the error file) is left to its writer.
 [[gnu::cold, gnu::noinline]] void write_failed(FILE* stream);
+// Writes out f's buffer (and closes f when close is set): 0, or the cause of a
+// failure (-1 when unknown), which may also be an earlier write whose data the
+// library dropped.
+int finish_stream(FILE* f, bool close);
 // At the end of the run: writes out every file open for writing and closes those
 // the program opened, saying each failure as write_failed does. False when any
 // write of the run failed.

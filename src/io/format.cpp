@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/alloc.h"
+#include "core/errors.h"
 #include "core/values.h"
-#include "diag/errors.h"
 #include "io/console.h"
 #include "io/files.h"
 #include "io/output.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
 #include "core/values.h"
-#include "diag/errors.h"
 #include "io/files.h"
 #include "machine/machine_internal.h"
 #include "machine/services.h"

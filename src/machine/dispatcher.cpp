@@ -5,10 +5,10 @@
 #include <iterator>
 #include <type_traits>
 
+#include "core/errors.h"
 #include "core/runtime.h"
 #include "core/values.h"
 #include "diag/compile_error.h"
-#include "diag/errors.h"
 #include "machine/machine.h"
 #include "machine/machine_internal.h"
 #include "machine/services.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/alloc.h"
-#include "diag/errors.h"
+#include "core/errors.h"
 #include "machine/machine_internal.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cmath>
 
+#include "core/errors.h"
 #include "core/runtime.h"
-#include "diag/errors.h"
 
 void divide_by_zero_error() { run_time_error("attempt to divide by 0"); }
 void remainder_by_zero_error() { run_time_error("can't get remainder of a number divided by 0"); }
@@ -26,9 +26,12 @@ namespace {
 }
 
 // The library reports through errno: EDOM for a domain error, ERANGE with an
-// infinite result for overflow and with a finite one for underflow.
-[[noreturn, gnu::cold]] void library_error(int code, double result) {
-  math_error_hook(code == EDOM ? 1 : std::isinf(result) ? 3 : 4);
+// infinite result for overflow. ERANGE with a finite result is an underflow, which
+// is no error: the zero or subnormal result stands, as it does for a literal such
+// as 1e-400.
+void check_library_result(double result) {
+  if (errno == EDOM) [[unlikely]] math_error_hook(1);
+  if (errno == ERANGE && std::isinf(result)) [[unlikely]] math_error_hook(3);
 }
 
 // Low 32 bits of a double in -2^31 .. 2^32 - 1 truncated toward zero, read as signed.
@@ -61,14 +64,14 @@ void math_error_hook(int type) {
 double checked_pow(double a, double b) {
   errno = 0;
   double r = std::pow(a, b);
-  if (errno) library_error(errno, r);
+  check_library_result(r);
   return r;
 }
 
 double checked_fmod(double a, double b) {
   errno = 0;
   double r = std::fmod(a, b);
-  if (errno) library_error(errno, r);
+  check_library_result(r);
   return r;
 }
 

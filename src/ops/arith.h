@@ -113,6 +113,7 @@ object or_bits_doubles(double a, double b);
 object xor_bits_doubles(double a, double b);
 object not_bits_double(double a, double = 0);
 
-// pow and fmod with the library's errors routed to math_error_hook.
+// pow and fmod with the library's domain errors and overflows routed to math_error_hook;
+// an underflow gives its zero or subnormal result.
 double checked_pow(double a, double b);
 double checked_fmod(double a, double b);

@@ -2,8 +2,8 @@
 #include <array>
 #include <cmath>
 
-#include "diag/errors.h"
-#include "exec/opcodes.h"
+#include "core/errors.h"
+#include "il/opcodes.h"
 #include "ops/arith.h"
 #include "ops/frame_stack.h"
 #include "ops/math.h"

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
+#include "core/errors.h"
 #include "core/values.h"
-#include "diag/errors.h"
 #include "platform/clock.h"
 
 random_seeds random_state;

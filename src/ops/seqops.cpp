@@ -4,9 +4,9 @@
 #include <cstddef>
 
 #include "core/alloc.h"
+#include "core/errors.h"
 #include "core/runtime.h"
 #include "core/values.h"
-#include "diag/errors.h"
 #include "ops/frame_stack.h"
 #include "platform/clock.h"
 

@@ -1,7 +1,7 @@
 // The sequence builtins: building, concatenating, ordering and searching; date, time and command_line.
 #pragma once
 #include "core/object.h"
-#include "exec/il_word.h"
+#include "il/il_word.h"
 
 // A sequence of `count` copies of item; the item's count is raised once.
 object repeat(object item, object count);

@@ -1,11 +1,11 @@
 // Declarations: routines with their parameters and privates, variables and constants.
-#include "diag/errors.h"
+#include "core/errors.h"
 #include "diag/warnings.h"
 #include "emit/emit.h"
 #include "emit/il_verify.h"
 #include "exec/executor.h"
-#include "parser/options.h"
 #include "parser/parser_internal.h"
+#include "source/options.h"
 #include "symbols/keyword_table.h"
 #include "symbols/symbol_table.h"
 

@@ -1,11 +1,11 @@
 // Expressions: token reading, precedence levels, factors, calls, sequence literals, short-circuits.
 #include <cstring>
 
-#include "diag/errors.h"
+#include "core/errors.h"
 #include "diag/warnings.h"
 #include "emit/emit.h"
-#include "parser/options.h"
 #include "parser/parser_internal.h"
+#include "source/options.h"
 #include "source/scanner.h"
 #include "source/source_reader.h"
 #include "symbols/symbol_table.h"

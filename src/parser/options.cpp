@@ -1,16 +1,11 @@
-// The with/without options: their start-up values and the option statements.
+// The with/without statements: switching an option on or off.
 #include <cstring>
 
 #include "core/alloc.h"
 #include "diag/compile_error.h"
-#include "parser/options.h"
 #include "parser/parser_internal.h"
+#include "source/options.h"
 #include "source/scanner.h"
-
-compile_options options;
-traced_lines* traced_lines_buffer;
-
-void set_default_options() { options = {1, 1, 0, 0, 0}; }
 
 void parse_option(int on) {
   const char* word = read_word();

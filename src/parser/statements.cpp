@@ -1,9 +1,9 @@
 // Statements: assignment, if, while, for, exit, return, calls and ?, and statement lists.
-#include "diag/errors.h"
+#include "core/errors.h"
 #include "diag/warnings.h"
 #include "emit/emit.h"
-#include "parser/options.h"
 #include "parser/parser_internal.h"
+#include "source/options.h"
 #include "source/source_reader.h"
 #include "symbols/constants.h"
 #include "symbols/keyword_table.h"

@@ -1,6 +1,6 @@
 // The top-level loop: each statement is compiled, run at once and its code discarded.
+#include "core/errors.h"
 #include "core/runtime.h"
-#include "diag/errors.h"
 #include "emit/emit.h"
 #include "emit/il_verify.h"
 #include "exec/executor.h"

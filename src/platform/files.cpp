@@ -20,7 +20,7 @@ bool stream_wait_input(FILE* f) {
 }
 
 int64_t stream_read_line(FILE* f, char** buffer, size_t* capacity) {
-  if (f->_IO_read_ptr >= f->_IO_read_end && !stream_wait_input(f)) return -1;
+  if (!stream_input_ready(f)) return -1;
   ssize_t n = getdelim(buffer, capacity, '\n', f);
   return n < 0 ? -1 : n;
 }

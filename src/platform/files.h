@@ -6,11 +6,13 @@
 // Waits until a read of f will not block, or a break ends the wait (false then):
 // reading a pipe or a terminal that stays silent must not keep control-C out.
 bool stream_wait_input(FILE* f);
+// True at once while f's buffer holds bytes; otherwise as stream_wait_input.
+inline bool stream_input_ready(FILE* f) { return f->_IO_read_ptr < f->_IO_read_end || stream_wait_input(f); }
 
 // One byte from the stream's buffer (the library refills it when empty); EOF at the
 // end, and when a break ends the wait for input.
 inline int stream_getc(FILE* f) {
-  if (f->_IO_read_ptr >= f->_IO_read_end && !stream_wait_input(f)) [[unlikely]]
+  if (!stream_input_ready(f)) [[unlikely]]
     return EOF;
   return getc_unlocked(f);
 }

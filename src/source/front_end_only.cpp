@@ -1,8 +1,8 @@
 // Driving the scanner without a parser: whole-program scanning and token dumps.
 #include "source/front_end_only.h"
 
+#include "core/errors.h"
 #include "core/object.h"
-#include "diag/errors.h"
 #include "source/scanner.h"
 #include "source/source_reader.h"
 #include "symbols/symbol.h"

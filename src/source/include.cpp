@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/alloc.h"
+#include "core/errors.h"
 #include "core/runtime.h"
-#include "diag/errors.h"
 #include "platform/host.h"
 #include "source/reader_internal.h"
 #include "source/scanner.h"

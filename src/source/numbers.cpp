@@ -3,8 +3,8 @@
 
 #include <cmath>
 
+#include "core/errors.h"
 #include "core/object.h"
-#include "diag/errors.h"
 #include "source/scanner.h"
 #include "symbols/constants.h"
 

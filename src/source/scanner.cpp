@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "diag/errors.h"
+#include "core/errors.h"
 #include "io/output.h"
 #include "source/numbers.h"
 #include "source/source_reader.h"
@@ -12,7 +12,7 @@
 #include "symbols/symbol_table.h"
 
 int16_t char_class[256];
-char* scan_pos = line_buffer;
+constinit scanner_state scanner = {.scan_pos = line_buffer, .line_ends_statements = false};
 
 namespace {
 
@@ -167,8 +167,6 @@ token scan_token();
 
 }  // namespace
 
-bool line_ends_statements;
-
 void start_statement_scan() {
   open_brackets = 0;
   could_end = false;
@@ -277,9 +275,11 @@ token scan_token() {
       case tok::CONCAT:
         return operator_token(p, tok::CONCAT, tok::CONCAT_EQUALS);
       case tok::END_OF_FILE:
-        // The scan stays on the end-of-file character: the line holds nothing
-        // after it, and every further call returns the end of file again.
-        scan_pos = p;
+        // On the end-of-file line the scan stays on the character, so every
+        // further call returns the end of file again. Inside a line it is a
+        // token like any other: the caret of an error there stands under it,
+        // and the parser never reads on after it.
+        scan_pos = p == line_buffer ? p : p + 1;
         return {tok::END_OF_FILE, nullptr};
       default:
         scan_pos = p + 1;

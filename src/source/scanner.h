@@ -23,9 +23,22 @@ enum : int16_t {
 };
 extern int16_t char_class[256];
 
-// The scan position: just after the last character scanned, in line_buffer.
-// Compile-time errors point their caret at the character before it.
-extern char* scan_pos;
+// The scanner's state that the other subsystems read, in one place; the code
+// reads the fields by the names below.
+struct scanner_state {
+  // The scan position: just after the last character scanned, in line_buffer.
+  // Compile-time errors point their caret at the character before it.
+  char* scan_pos;
+  // Interactive input ends a simple statement at the end of its line. While this
+  // is set and file 0 is being read, a line end (or a comment) after a name, a
+  // number, a string or a closing bracket, with every bracket closed, is returned
+  // once as END_OF_LINE; the next token is looked for on the next line as usual.
+  bool line_ends_statements;
+};
+extern scanner_state scanner;
+
+inline auto& scan_pos = scanner.scan_pos;
+inline auto& line_ends_statements = scanner.line_ends_statements;
 
 // Start-up: fills char_class.
 void init_scanner();
@@ -34,11 +47,6 @@ void init_scanner();
 // end or a comment, opening a pending include first.
 token next_token();
 
-// Interactive input ends a simple statement at the end of its line. While this is
-// set and file 0 is being read, a line end (or a comment) after a name, a number,
-// a string or a closing bracket, with every bracket closed, is returned once as
-// END_OF_LINE; the next token is looked for on the next line as usual.
-extern bool line_ends_statements;
 // Forgets the brackets and the last token of the statement before.
 void start_statement_scan();
 

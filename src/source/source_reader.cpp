@@ -4,22 +4,16 @@
 #include <cstring>
 
 #include "core/alloc.h"
+#include "core/errors.h"
 #include "core/runtime.h"
-#include "diag/errors.h"
 #include "emit/emit.h"
 #include "io/output.h"
-#include "parser/options.h"
+#include "source/options.h"
 #include "source/reader_internal.h"
 #include "source/scanner.h"
 #include "symbols/symbol_table.h"
 
-const char* file_name[max_source_files];
-int files_opened;
-int current_file;
-unsigned line_number;
-char line_buffer[max_line_chars + 3] = "\n";
-symbol_entry* file_symbols_begin;
-include_edge* include_graph[max_source_files];
+constinit source_reader_state source_reader{};
 
 namespace {
 
@@ -32,8 +26,7 @@ const char* read_pos;
 // An interactive session's file 0 reads its lines from here instead of a file.
 line_source main_lines;
 
-// What an include saves of the file that contains it. Options are kept as
-// bytes in the order warning, trace, type_check, profile_time, profile.
+// What an include saves of the file that contains it.
 struct include_frame {
   int file_no;
   unsigned line_no;
@@ -90,9 +83,24 @@ int next_char() {
   return c;
 }
 
-}  // namespace
-
-namespace {
+// Closes the current included file and resumes the file that included it, after
+// its include line. The resumed file's buffer becomes the emergency reserve
+// before the finished one is freed.
+void leave_included_file() {
+  if (handle) fclose(handle);
+  char* finished = input_buffer;
+  const include_frame& frame = include_stack[--include_depth];
+  current_file = frame.file_no;
+  line_number = frame.line_no;
+  handle = frame.handle;
+  input_buffer = frame.input_buffer;
+  unread = frame.unread;
+  read_pos = frame.read_pos;
+  file_symbols_begin = frame.symbols_begin;
+  options = frame.options;
+  alloc_set_emergency_reserve(input_buffer);
+  if (finished) mem_free(finished);
+}
 
 void start_main_source(const char* path, FILE* f, line_source lines) {
   size_t n = strlen(path) + 1;
@@ -130,18 +138,11 @@ void open_main_source(const char* path) {
 void open_interactive_source(const char* name, line_source lines) { start_main_source(name, nullptr, lines); }
 
 void return_to_main_source(int files_mark) {
-  while (include_depth > 0) {
-    if (handle) fclose(handle);
-    mem_free(input_buffer);
-    const include_frame& frame = include_stack[--include_depth];
-    current_file = frame.file_no;
-    line_number = frame.line_no;
-    handle = frame.handle;
-    input_buffer = frame.input_buffer;
-    file_symbols_begin = frame.symbols_begin;
-    options = frame.options;
-  }
-  alloc_set_emergency_reserve(input_buffer);
+  // Memory ran out: the allocator has given the reserve, the current file's buffer,
+  // back to the heap.
+  if (!alloc_emergency_reserve()) input_buffer = nullptr;
+  while (include_depth > 0) leave_included_file();
+  if (!input_buffer) input_buffer = fresh_input_buffer();
   unread = 0;
   reset_includes();
   for (int f = files_mark; f < files_opened; ++f) {
@@ -216,19 +217,7 @@ int begin_included_file(FILE* f, const char* path) {
 void end_of_file() {
   end_file_scope();
   if (include_depth == 0) exit_program(0);
-  if (handle) fclose(handle);
-  char* finished = input_buffer;
-  const include_frame& frame = include_stack[--include_depth];
-  current_file = frame.file_no;
-  line_number = frame.line_no;
-  handle = frame.handle;
-  input_buffer = frame.input_buffer;
-  unread = frame.unread;
-  read_pos = frame.read_pos;
-  file_symbols_begin = frame.symbols_begin;
-  options = frame.options;
-  alloc_set_emergency_reserve(input_buffer);
-  mem_free(finished);
+  leave_included_file();
 }
 
 void add_include_edge(int includer, int included) {

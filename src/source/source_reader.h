@@ -10,27 +10,38 @@ constexpr int max_line_chars = 197;     // characters of a line before its line 
 constexpr int input_buffer_bytes = 4096;
 constexpr char end_of_file_char = 26;
 
-// The path each source file was opened under, by file number.
-extern const char* file_name[max_source_files];
-extern int files_opened;
-extern int current_file;
-extern unsigned line_number;  // 0 before the first line of a file
-
-// The current line: at most 197 characters then "\n\0", or "\x1a\0" once the
-// file is exhausted. The scanner's position points into it.
-extern char line_buffer[max_line_chars + 3];
-
-// Where the symbols of the file being read begin: the creation-order list
-// entry that was last when the file started (its own entries follow it).
-extern symbol_entry* file_symbols_begin;
-
 // Which files each file includes, newest first. Every file is opened once, so
 // the graph is a tree rooted at the main file.
 struct include_edge {
   int file_no;
   include_edge* next;
 };
-extern include_edge* include_graph[max_source_files];
+
+// The reader's state that the other subsystems read, in one place; the code
+// reads the fields by the names below.
+struct source_reader_state {
+  // The path each source file was opened under, by file number.
+  const char* file_name[max_source_files];
+  int files_opened;
+  int current_file;
+  unsigned line_number;  // 0 before the first line of a file
+  // The current line: at most 197 characters then "\n\0", or "\x1a\0" once the
+  // file is exhausted. The scanner's position points into it.
+  char line_buffer[max_line_chars + 3] = "\n";
+  // Where the symbols of the file being read begin: the creation-order list
+  // entry that was last when the file started (its own entries follow it).
+  symbol_entry* file_symbols_begin;
+  include_edge* include_graph[max_source_files];
+};
+extern source_reader_state source_reader;
+
+inline auto& file_name = source_reader.file_name;
+inline auto& files_opened = source_reader.files_opened;
+inline auto& current_file = source_reader.current_file;
+inline auto& line_number = source_reader.line_number;
+inline auto& line_buffer = source_reader.line_buffer;
+inline auto& file_symbols_begin = source_reader.file_symbols_begin;
+inline auto& include_graph = source_reader.include_graph;
 void add_include_edge(int includer, int included);
 
 // Start-up (after the symbol table is loaded): the reader state for the main

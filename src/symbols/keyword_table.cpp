@@ -19,11 +19,7 @@ const keyword_row keyword_table[keyword_table_rows] = {
 #undef OVW_TY_ROW
 };
 
-symbol_entry* toplevel_routine;
-symbol_entry* object_type;
-symbol_entry* atom_type;
-symbol_entry* integer_type;
-symbol_entry* sequence_type;
+constinit predefined_entries predefined{};
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "exec/opcodes.h"
+#include "il/opcodes.h"
 #include "source/tokens.h"
 
 struct symbol_entry;
@@ -134,9 +134,18 @@ extern const keyword_row keyword_table[keyword_table_rows];
 // row at the end of its bucket and records where the main file's symbols begin.
 void init_symbol_table();
 
-// Entries remembered at load time.
-extern symbol_entry* toplevel_routine;  // `_toplevel_`, the owner of top-level code
-extern symbol_entry* object_type;
-extern symbol_entry* atom_type;
-extern symbol_entry* integer_type;
-extern symbol_entry* sequence_type;
+// Entries remembered at load time; the code reads them by the names below.
+struct predefined_entries {
+  symbol_entry* toplevel_routine;  // `_toplevel_`, the owner of top-level code
+  symbol_entry* object_type;
+  symbol_entry* atom_type;
+  symbol_entry* integer_type;
+  symbol_entry* sequence_type;
+};
+extern predefined_entries predefined;
+
+inline auto& toplevel_routine = predefined.toplevel_routine;
+inline auto& object_type = predefined.object_type;
+inline auto& atom_type = predefined.atom_type;
+inline auto& integer_type = predefined.integer_type;
+inline auto& sequence_type = predefined.sequence_type;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/object.h"
-#include "exec/il_word.h"
+#include "il/il_word.h"
 
 // Modes, scopes and entry kinds of the symbol table.
 enum : uint8_t { MODE_NORMAL = 1, MODE_CONSTANT = 2, MODE_TEMPORARY = 3 };
@@ -66,3 +66,8 @@ static_assert(offsetof(short_entry, next) == offsetof(symbol_entry, next));
 static_assert(offsetof(short_entry, mode) == offsetof(symbol_entry, mode));
 static_assert(offsetof(short_entry, flag) == offsetof(symbol_entry, scope));
 static_assert(offsetof(short_entry, kind) == offsetof(symbol_entry, usage));
+
+// Permanent pools of entries, taken from the allocator a chunk at a time; nothing
+// taken from them is ever freed. A short entry comes with kind KIND_OBJECT.
+symbol_entry* alloc_symbol_entry();
+short_entry* alloc_short_entry();

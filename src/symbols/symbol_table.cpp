@@ -5,20 +5,15 @@
 #include <cstring>
 
 #include "core/alloc.h"
-#include "diag/errors.h"
+#include "core/errors.h"
 #include "diag/warnings.h"
 #include "source/source_reader.h"
 
-symbol_entry** hash_table;
-int hash_mask;
-symbol_entry* symbol_list_head;
-symbol_entry* symbol_list_tail;
-symbol_entry* symbol_sentinel;
+constinit symbol_table_state symbol_table{};
 
 namespace {
 
 constexpr int first_buckets = 1024;
-int hashed_entries;  // full entries made since the table was cleared
 
 // Doubles the table. Each old chain is dealt, front to back, onto the tails of
 // the two chains its entries now belong to, so every chain keeps its order.
@@ -64,7 +59,7 @@ symbol_entry* new_undeclared(const char* name, int length, int bucket, int scope
 void clear_hash_table() {
   if (!hash_table) hash_table = static_cast<symbol_entry**>(mem_alloc(first_buckets * sizeof(symbol_entry*)));
   hash_mask = first_buckets - 1;
-  hashed_entries = 0;
+  symbol_table.hashed_entries = 0;
   for (int b = 0; b < first_buckets; ++b) hash_table[b] = nullptr;
 }
 
@@ -93,7 +88,7 @@ symbol_entry* new_symbol(const char* name, int index, int scope, int token_numbe
   e->bucket_next = bucket_next;
   e->token = static_cast<int16_t>(token_number);
   e->bucket = static_cast<uint16_t>(bucket);
-  ++hashed_entries;
+  ++symbol_table.hashed_entries;
   if (symbol_list_tail) symbol_list_tail->next = e;
   else symbol_list_head = e;
   symbol_list_tail = e;
@@ -102,7 +97,7 @@ symbol_entry* new_symbol(const char* name, int index, int scope, int token_numbe
 
 token lookup(const char* name, int length, int file) {
   // Grown only here, where no caller holds a chain's head.
-  if (hashed_entries > 2 * (hash_mask + 1) && hash_mask + 1 < hash_values) [[unlikely]]
+  if (symbol_table.hashed_entries > 2 * (hash_mask + 1) && hash_mask + 1 < hash_values) [[unlikely]]
     grow_hash_table();
   int bucket = hash_name(name, length);
   int candidates = 0;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/alloc.h"
+#include "core/errors.h"
 #include "core/values.h"
-#include "diag/errors.h"
 #include "exec/routine_ids.h"
 #include "source/source_reader.h"
 #include "source/tokens.h"
@@ -57,6 +57,12 @@ symbol_entry* undeclared_entry(const char* name, int bucket) {
   for (symbol_entry* e = bucket_head(bucket); e; e = e->bucket_next)
     if (e->scope == SCOPE_UNDEFINED && strcmp(e->name, name) == 0) return e;
   return nullptr;
+}
+
+bool is_keyword(const char* name, int bucket) {
+  for (symbol_entry* e = bucket_head(bucket); e; e = e->bucket_next)
+    if (e->scope == SCOPE_KEYWORD && strcmp(e->name, name) == 0) return true;
+  return false;
 }
 
 object make_list(std::initializer_list<object> items) {
@@ -120,7 +126,11 @@ object define_variable(object definition) {
   char text[run_time_name_limit];
   // A name with a colon would be read back as namespace and name: never found again.
   if (!run_time_name(args[0], text) || strchr(text, ':')) return -1;
-  if (find_name_at_run_time(text, 0, toplevel_routine)) return -5;
+  int length = static_cast<int>(strlen(text));
+  int bucket = bucket_of(text, length);
+  // A keyword is a name taken for good: a variable in front of it in its chain
+  // would turn every later statement that uses the keyword into a variable's.
+  if (is_keyword(text, bucket) || find_name_at_run_time(text, 0, toplevel_routine)) return -5;
   object code = args[1], value = args[2];
   symbol_entry* type = object_type;
   switch (is_atom(code) ? get_int_arg(code) : 0) {
@@ -137,8 +147,6 @@ object define_variable(object definition) {
       type = atom_type;
       break;
   }
-  int length = static_cast<int>(strlen(text));
-  int bucket = bucket_of(text, length);
   symbol_entry* v = undeclared_entry(text, bucket);
   if (v) {
     unlink(v);

@@ -40,6 +40,15 @@ def finish(proc, what):
         raise AssertionError(f"{what}: no exit within {TIMEOUT_SECONDS} s")
 
 
+def communicate(proc, what):
+    try:
+        return proc.communicate(timeout=TIMEOUT_SECONDS)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.communicate()
+        raise AssertionError(f"{what}: no exit within {TIMEOUT_SECONDS} s")
+
+
 def wait_for(condition, what):
     deadline = time.time() + TIMEOUT_SECONDS
     while not condition():
@@ -124,6 +133,29 @@ def case_control_c_ends_a_writing_run_with_its_lines_whole():
             expect(errors.text(), "\n\nPress Enter...\n", f"{what}: standard error")
 
 
+def case_control_c_ends_a_run_that_only_recurses():
+    # No loop anywhere: the recursive calls are where the break is noticed.
+    with tempfile.TemporaryDirectory() as work:
+        name = program(work, """\
+function f(integer n)
+    if n = 0 then
+        return 0
+    end if
+    return f(n - 1) + f(n - 1)
+end function
+puts(1, "ready\\n")
+machine_proc(60, 1)
+? f(60)
+""")
+        proc = subprocess.Popen([OVW, name], cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        expect(proc.stdout.readline(), b"ready\n", "first line")
+        time.sleep(0.05)
+        proc.send_signal(signal.SIGINT)
+        out, err = communicate(proc, "recursion")
+        expect((proc.returncode, out, err), (1, b"", b"\n\nPress Enter...\n"), "exit code, output, errors")
+
+
 def case_control_c_is_counted_while_breaks_are_off():
     with tempfile.TemporaryDirectory() as work:
         name = program(work, """\
@@ -142,7 +174,7 @@ machine_proc(42, 1)
                                 stderr=subprocess.PIPE)
         expect(proc.stdout.readline(), b"ready\n", "first line")
         proc.send_signal(signal.SIGINT)
-        out, err = proc.communicate(timeout=TIMEOUT_SECONDS)
+        out, err = communicate(proc, "counted")
         expect((proc.returncode, out, err), (0, b"counted 1\n", b""), "exit code, output, errors")
 
 
@@ -375,7 +407,8 @@ def case_an_error_file_on_a_full_disk_is_said_on_the_screen():
 
 
 GROUPS = {
-    "breaks": [case_control_c_ends_a_writing_run_with_its_lines_whole, case_control_c_is_counted_while_breaks_are_off,
+    "breaks": [case_control_c_ends_a_writing_run_with_its_lines_whole, case_control_c_ends_a_run_that_only_recurses,
+               case_control_c_is_counted_while_breaks_are_off,
                case_control_c_ends_a_blocking_wait_and_then_the_wait_for_enter,
                case_a_second_control_c_ends_a_run_stuck_in_a_foreign_call],
     "writes": [case_standard_output_on_a_full_device_fails_the_run,

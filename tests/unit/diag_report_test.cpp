@@ -10,19 +10,19 @@
 #include <sstream>
 #include <string>
 
+#include "core/errors.h"
 #include "core/runtime.h"
 #include "core/values.h"
 #include "diag/compile_error.h"
-#include "diag/errors.h"
 #include "emit/emit.h"
 #include "exec/executor.h"
-#include "exec/opcodes.h"
+#include "il/opcodes.h"
 #include "parser/parser.h"
 #include "source/source_reader.h"
 #include "source/tokens.h"
 #include "symbols/keyword_table.h"
-#include "test_files.h"
 #include "symbols/symbol_table.h"
+#include "test_files.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "core/runtime.h"
 #include "emit/emit.h"
-#include "parser/options.h"
 #include "source/front_end_only.h"
+#include "source/options.h"
 #include "source/scanner.h"
 #include "source/source_reader.h"
 #include "symbols/constants.h"

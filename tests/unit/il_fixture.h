@@ -11,7 +11,7 @@
 #include "emit/il_verify.h"
 #include "exec/disasm.h"
 #include "exec/executor.h"
-#include "parser/options.h"
+#include "source/options.h"
 #include "source/source_reader.h"
 #include "source/tokens.h"
 #include "symbols/constants.h"

@@ -161,7 +161,9 @@ TEST(ops_arith, power_rejects_zero_and_negative_bases_it_cannot_raise) {
 
 TEST(ops_arith, library_errors_of_pow_and_fmod_reach_the_hook) {
   EXPECT_ERROR_EXIT(power_integers(10, 400), "math function overflow error");
-  EXPECT_ERROR_EXIT(binary_op(op_power, value("0.5"), 2000), "math function underflow error");
+  // An underflow is no error: its zero result stands.
+  EXPECT_EQ(result(binary_op(op_power, value("0.5"), 2000)), canonical("0.0"));
+  EXPECT_EQ(result(binary_op(op_power, value("-0.5"), 2001)), canonical("-0.0"));
   EXPECT_ERROR_EXIT(binary_op(op_remainder, value("1e400"), 2), "math function domain error");
   // Before execution has started (while compiling) the message is the bare word.
   EXPECT_COMPILE_ERROR_EXIT(power_integers(10, 400), "overflow");

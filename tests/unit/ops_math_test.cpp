@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "exec/opcodes.h"
+#include "il/opcodes.h"
 #include "ops/arith.h"
 #include "ops/math.h"
 #include "ops_test_values.h"

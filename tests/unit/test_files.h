@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/runtime.h"
+#include "driver/startup.h"
 
 inline std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

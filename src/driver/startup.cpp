@@ -1,47 +1,28 @@
-// Start-up: the argument array, choosing and opening the main file, the exit path.
+// Start-up: the argument array, choosing and opening the main file, running the program.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "cinterface/cinterface.h"
 #include "core/alloc.h"
 #include "core/runtime.h"
 #include "diag/warnings.h"
+#include "driver/interactive.h"
+#include "driver/startup.h"
 #include "emit/emit.h"
 #include "exec/executor.h"
 #include "io/console.h"
-#include "io/files.h"
 #include "io/output.h"
 #include "ops/math.h"
-#include "parser/options.h"
 #include "parser/parser.h"
+#include "platform/heap.h"
+#include "platform/host.h"
+#include "source/options.h"
 #include "source/scanner.h"
 #include "source/source_reader.h"
 #include "symbols/constants.h"
 #include "symbols/keyword_table.h"
-#include "platform/heap.h"
-#include "platform/host.h"
-
-int executing;
-bool shutting_down;
-bool abort_requested;
-char** arg_vector;
-int arg_count;
-const char* ov_dir;
-const char* main_directory;
-// Start-up replaces it by a heap copy; the static default serves library users
-// (unit tests) that report errors without the full start-up.
-char default_error_file_name[] = "ov.err";
-char* error_file_name = default_error_file_name;
-bool interactive_session;
-bool breaks_allowed = true;
-int break_count;
-volatile sig_atomic_t break_pending;
 
 namespace {
-
-// Set once exit_program has begun: a control-C then only ends its wait for Enter.
-bool exiting;
 
 constexpr size_t name_buffer_bytes = 260;
 char main_file_name[name_buffer_bytes + 8];
@@ -144,8 +125,6 @@ void compute_main_directory() {
 
 }  // namespace
 
-const char* main_file_path() { return main_file_name; }
-
 void start_interpreter(int argc, char** argv) {
   host_claim_standard_streams();
   run_command_option(argc, argv);
@@ -186,70 +165,8 @@ void start_interpreter(int argc, char** argv) {
   read_line();
 }
 
-void exit_program(int code) {
-  executing = 0;
-  shutting_down = true;
-  exiting = true;
-  // A control-C that came before the end and was not yet taken ends the run as
-  // it would have at the next safe point.
-  if (break_pending) {
-    break_pending = 0;
-    code = 1;
-  }
-  // Output that could not be written is a failure, whatever the program's end.
-  if (!finish_files() && code == 0) code = 1;
-  int shown = show_warnings(nullptr);
-  // The wait keeps a window open on the last words of a program; a session's
-  // user is at the terminal already.
-  if (!interactive_session && (shown > 0 || (code != 0 && !abort_requested))) {
-    write_console("\n\nPress Enter...\n");
-    char line[16];
-    read_console_line(line, sizeof line);
-  }
-  console_restore();
-  unload_libraries();
-  host_exit(code);
-}
-
-namespace {
-
-// Runs inside the signal handler: only flags and the count. The host re-arms the
-// handler itself (sigaction), so a counted break needs nothing more. A second
-// control-C before the first was taken means the run is stuck where it does not
-// look (a foreign call, one long builtin): it ends at once.
-void on_break_signal() {
-  if (!breaks_allowed) {
-    ++break_count;
-    return;
-  }
-  if (break_pending) host_abandon_run();
-  break_pending = 1;
-}
-
-// A blocking wait was interrupted or is about to begin.
-bool on_break_in_wait() {
-  if (!break_pending) return false;
-  if (!exiting) take_break();
-  break_pending = 0;
-  return true;
-}
-
-}  // namespace
-
-void install_break_handler() { host_on_break(on_break_signal, on_break_in_wait); }
-
-void take_break() {
-  break_pending = 0;
-  if (interactive_session) {
-    // The statement is abandoned as a failed one is, without a report.
-    write_console("\ninterrupted\n");
-    throw run_failed{};
-  }
-  shutting_down = true;
-  exit_program(1);
-}
-
-void abort_program(int code) {
-  abort_requested = true;
-  exit_program(code);
+void run_interpreter(int argc, char** argv) {
+  start_interpreter(argc, argv);
+  if (interactive_session) run_interactive_session();
+  parse_program();
 }

@@ -18,9 +18,10 @@ extern compile_options options;
 void set_default_options();
 
 // The traced-lines buffer of the run-time error report: 25 source-line indexes
-// and a position, all 0, made the first time `with trace` is compiled. Nothing
-// records lines in it while the program runs, so its slots stay 0; the report
-// shows its heading whenever it exists.
+// and a position, all 0, made the first time `with trace` is compiled. Each
+// traced statement writes its line at the position, which then moves on and
+// wraps, so the position names the oldest slot; a slot still 0 is empty. The
+// report shows its heading whenever the buffer exists.
 constexpr int traced_line_slots = 25;
 struct traced_lines {
   int slots[traced_line_slots];

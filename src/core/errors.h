@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/object.h"
-#include "exec/il_word.h"
+#include "il/il_word.h"
 
 // Compile-time error at the current source line: report, error file, exit 1.
 [[noreturn, gnu::cold, gnu::format(printf, 1, 2)]] void compile_error(const char* fmt, ...);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/runtime.h"
+#include "driver/startup.h"
 #include "platform/host.h"
 
 const char product_name[] = "Orvane Interpreter 2.4";

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "exec/il_word.h"
+#include "il/il_word.h"
 
 // Each row is X(number, NAME, operands, result, handler, flags):
 //   operands  one letter per operand word after the opcode word, in IL order:

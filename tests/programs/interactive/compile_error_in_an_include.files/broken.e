@@ -1,0 +1,3 @@
+-- Declares a global, then fails to compile.
+global integer w
+w = (
