@@ -27,8 +27,13 @@ TOP_DIR = os.path.dirname(BENCH_DIR)
 BENCHMARKS = [
     "fib", "loops", "sieve", "strcat", "nbody",
     "spectral", "fannkuch", "binarytrees", "calls", "sort",
-    "maps", "library_sort",
+    "maps", "library_sort", "printf", "readlines", "compile",
 ]
+
+# Inputs made at run time, not kept in the tree: the text file that readlines reads and
+# the programs of many routines whose compilation the compile benchmark times.
+READLINES_BYTES = 100 * 1000 * 1000
+COMPILE_ROUTINES = 100000
 
 # Column order of the time table; the ratios are ovw against every other column.
 IMPLEMENTATIONS = ["ovw", "lua5.4", "luajit-joff", "python3", "C"]
@@ -54,6 +59,8 @@ def parse_args():
                         help="seconds before one run is abandoned (default 120)")
     parser.add_argument("--build-dir", default=os.path.join(TOP_DIR, "build", "bench-c"),
                         help="where the C versions are compiled (default build/bench-c)")
+    parser.add_argument("--data-dir", default=os.path.join(TOP_DIR, "build", "bench-data"),
+                        help="where generated inputs are written (default build/bench-data)")
     args = parser.parse_args()
     args.ovw = os.path.abspath(args.ovw)
     unknown = [n for n in args.names if n not in BENCHMARKS + [STARTUP]]
@@ -71,13 +78,77 @@ def python_peer():
 
 def commands(name, args, peers):
     source = os.path.join(BENCH_DIR, name)
-    return {
+    extra = []
+    if name == "readlines":
+        extra = [os.path.join(args.data_dir, "lines.txt")]
+    elif name == "compile":
+        source = os.path.join(args.data_dir, "routines")
+    cmds = {
         "ovw": [args.ovw, source + ".ovw"],
         "lua5.4": [peers["lua5.4"], source + ".lua"],
         "luajit-joff": [peers["luajit"], "-joff", source + ".lua"],
         "python3": [peers["python3"], source + ".py"],
         "C": [os.path.join(args.build_dir, name)],
     }
+    for cmd in cmds.values():
+        cmd.extend(extra)
+    if name == "compile":
+        cmds["C"].append(str(COMPILE_ROUTINES))
+    return cmds
+
+
+def write_if_changed(path, text):
+    if os.path.exists(path):
+        with open(path) as f:
+            if f.read() == text:
+                return
+    with open(path, "w") as f:
+        f.write(text)
+
+
+def make_inputs(names, args):
+    """Writes the generated inputs that the chosen benchmarks need, unless already there."""
+    os.makedirs(args.data_dir, exist_ok=True)
+    if "readlines" in names:
+        path = os.path.join(args.data_dir, "lines.txt")
+        if not os.path.exists(path) or os.path.getsize(path) != READLINES_BYTES:
+            # Lines of 1 to 120 characters from a fixed pseudo-random sequence, all ending
+            # in a line feed; the last line is cut to make the size exact.
+            words = ["alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta"]
+            chunks, size, x = [], 0, 12345
+            while size < READLINES_BYTES:
+                x = (x * 1103515245 + 12345) % 2147483648
+                n = 1 + (x >> 8) % 120
+                text = (words[x % 8] + " ") * (n // 6 + 1)
+                line = text[:n - 1] + "\n"
+                chunks.append(line)
+                size += len(line)
+            data = "".join(chunks)[:READLINES_BYTES - 1] + "\n"
+            with open(path, "w") as f:
+                f.write(data)
+    if "compile" in names:
+        base = os.path.join(args.data_dir, "routines")
+        k_all = range(1, COMPILE_ROUTINES + 1)
+        calls = range(100, COMPILE_ROUTINES + 1, 100)
+        write_if_changed(base + ".ovw", "".join(
+            "function step_%d(integer x)\n    return remainder(x * 7 + %d, 1000003)\n"
+            "end function\n" % (k, k) for k in k_all) +
+            "integer total\ntotal = 0\n" +
+            "".join("total = step_%d(total)\n" % k for k in calls) +
+            'printf(1, "%d\\n", {total})\n')
+        # A Lua function holds at most 65536 constants, so the routines are defined by
+        # nested functions of 10,000 each.
+        write_if_changed(base + ".lua", "".join(
+            ("(function()\n" if k % 10000 == 1 else "") +
+            "function step_%d(x)\n  return (x * 7 + %d) %% 1000003\nend\n" % (k, k) +
+            ("end)();\n" if k % 10000 == 0 or k == COMPILE_ROUTINES else "")
+            for k in k_all) + "local total = 0\n" +
+            "".join("total = step_%d(total)\n" % k for k in calls) +
+            'print(string.format("%d", total))\n')
+        write_if_changed(base + ".py", "".join(
+            "def step_%d(x):\n    return (x * 7 + %d) %% 1000003\n" % (k, k)
+            for k in k_all) + "total = 0\n" +
+            "".join("total = step_%d(total)\n" % k for k in calls) + "print(total)\n")
 
 
 def find_peers():
@@ -351,6 +422,7 @@ def main():
     names = [n for n in args.names if n != STARTUP] if args.names else BENCHMARKS
     peers = find_peers()
     compile_c(names, args, peers)
+    make_inputs(names, args)
 
     print("ovw         %s" % args.ovw)
     print("lua5.4      %s" % version([peers["lua5.4"], "-v"]))

@@ -3,8 +3,32 @@
 
 #include <cmath>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "core/alloc.h"
+
+namespace {
+
+// The first element in [p, end) that is no integer, or end. Strings and other
+// flat sequences of integers are passed over four elements to a compare.
+inline object* skip_integers(object* p, object* end) {
+#ifdef __SSE2__
+  const __m128i bound = _mm_set1_epi32(NO_VALUE + 1);
+  for (; end - p >= 8; p += 8) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4));
+    // An element below NO_VALUE + 1 is a reference or NO_VALUE.
+    __m128i low = _mm_or_si128(_mm_cmplt_epi32(a, bound), _mm_cmplt_epi32(b, bound));
+    if (_mm_movemask_epi8(low)) break;
+  }
+#endif
+  while (p < end && is_integer(*p)) ++p;
+  return p;
+}
+
+}  // namespace
 
 seq_block* new_sequence(int n) {
   auto* s = static_cast<seq_block*>(mem_alloc(4 * static_cast<size_t>(n) + 20));
@@ -19,7 +43,22 @@ seq_block* new_sequence(int n) {
 object new_string_n(const char* text, size_t n) {
   seq_block* s = new_sequence(static_cast<int>(n));
   object* e = s->slots();
-  for (size_t i = 0; i < n; ++i) e[i] = static_cast<unsigned char>(text[i]);
+  size_t i = 0;
+#ifdef __SSE2__
+  // Sixteen bytes widened to sixteen elements at a time.
+  const __m128i zero = _mm_setzero_si128();
+  for (; n - i >= 16; i += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    __m128i low = _mm_unpacklo_epi8(bytes, zero);
+    __m128i high = _mm_unpackhi_epi8(bytes, zero);
+    auto* to = reinterpret_cast<__m128i*>(e + i);
+    _mm_storeu_si128(to, _mm_unpacklo_epi16(low, zero));
+    _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low, zero));
+    _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(high, zero));
+    _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(high, zero));
+  }
+#endif
+  for (; i < n; ++i) e[i] = static_cast<unsigned char>(text[i]);
   return make_seq_ref(s);
 }
 
@@ -39,21 +78,28 @@ seq_block* copy_sequence(object s) {
 }
 
 // Frees a dead object without recursion: each dead sequence's `ref` field
-// (already 0) holds its parent block and its `length` field the slot at which
-// the parent's scan resumes, so the blocks themselves are the walk's stack.
+// (already 0) holds its parent block and its `postfill` field the slot at which
+// the parent's scan resumes, so the blocks themselves are the walk's stack. The
+// length stays, so each scan knows its end and passes over runs of integers fast.
 void release_object(object x) {
   if (is_double(x)) {
     free_double_block(dbl_of(x));
     return;
   }
   seq_block* b = seq_of(x);
-  object* p = b->base();
+  object* p = b->base() + 1;
   for (;;) {
-    object e = *++p;
-    if (is_integer(e)) continue;
+    object e = *p;
+    // References among few elements (trees, records) are met one by one; only a run
+    // of integers is worth the wide scan.
+    if (is_integer(e)) {
+      p = skip_integers(p + 1, b->base() + 1 + b->length);
+      e = *p;
+    }
+    ++p;
     if (e == NO_VALUE) {
       auto* parent = reinterpret_cast<seq_block*>(static_cast<uintptr_t>(static_cast<uint32_t>(b->ref)));
-      auto* resume = reinterpret_cast<object*>(static_cast<uintptr_t>(static_cast<uint32_t>(b->length)));
+      auto* resume = reinterpret_cast<object*>(static_cast<uintptr_t>(static_cast<uint32_t>(b->postfill)));
       mem_free(b);
       if (!parent) return;
       b = parent;
@@ -66,10 +112,10 @@ void release_object(object x) {
       continue;
     }
     seq_block* child = seq_of(e);
-    child->length = static_cast<int32_t>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)));
+    child->postfill = static_cast<int32_t>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)));
     child->ref = static_cast<int32_t>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(b)));
     b = child;
-    p = b->base();
+    p = b->base() + 1;
   }
 }
 

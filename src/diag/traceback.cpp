@@ -164,13 +164,14 @@ void write_message(const char* message, const symbol_entry* variable) {
 }
 
 // Puts back into routine's cells the values of the outer activation that its
-// frame saved, so that the caller's level shows its own values. The cells'
+// frame saved (in the order of its frame layout), so that the caller's level shows its own values. The cells'
 // current objects are left alone: the run ends, and nothing may be released
 // while the report still reads values.
 void restore_saved_values(const symbol_entry* routine, const il_word* saved, const il_word* end) {
-  for (symbol_entry* p = routine->next; saved < end && is_private_entry(p); p = p->next)
-    p->value = word_object(*saved++);
-  for (short_entry* t = routine->temps; saved < end && t; t = t->next) t->value = word_object(*saved++);
+  // Only a call through enter_routine saves values, and it has made the layout.
+  if (saved == end) return;
+  object* const* cells = routine->frame->cells;
+  for (int i = 0; saved < end; ++i) *cells[i] = word_object(*saved++);
 }
 
 // Reports the callers from the innermost frame outwards.

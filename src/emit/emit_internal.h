@@ -11,6 +11,10 @@ inline short_entry* as_short(symbol_entry* e) { return reinterpret_cast<short_en
 inline void mark_in_use(symbol_entry* e) {
   if (is_temporary(e)) as_short(e)->flag = 1;
 }
+// An instruction that may run code of the routine being compiled again (a call, or
+// a C call that may call back) is being emitted: the temporaries in use now hold
+// values needed after it, so a recursive activation must save and restore them.
+void mark_saved_temps();
 inline void set_integer_kind(symbol_entry* e) { as_short(e)->kind = KIND_INTEGER; }
 inline int temporary_kind(symbol_entry* e) { return is_temporary(e) ? as_short(e)->kind : 0; }
 // A constant whose value word is the integer c (the double 1.0 is not the constant 1).

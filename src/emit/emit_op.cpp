@@ -419,6 +419,19 @@ void emit_slice_read() {
 
 void emit_op(int op) {
   if (op < 0 || op >= opcode_count) return;
+  switch (op) {
+    case op::CALL_PROC:
+    case op::CALL_FUNC:
+    case op::C_PROC:
+    case op::C_FUNC:
+    case op::CALL:
+    case op::MACHINE_PROC:
+    case op::MACHINE_FUNC:
+      mark_saved_temps();
+      break;
+    default:
+      break;
+  }
   if (families[op] != NOT_PLAIN) {
     if (op == op::NEGATE) return emit_negate();
     if (op == op::FLOOR) return emit_floor();

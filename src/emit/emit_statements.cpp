@@ -68,6 +68,7 @@ void emit_call() {
   emit_entry(r);
   for (int i = 0; i < k; ++i) emit_entry(args[i]);
   free_temps(args, k);
+  mark_saved_temps();
   if (r->token != tok::PROC) emit_result(false);
   prev_op = op::CALL_ROUTINE;
 }

@@ -80,6 +80,11 @@ void free_temps(symbol_entry** entries, int n) {
 
 int operand_count() { return top; }
 
+void mark_saved_temps() {
+  for (short_entry* t = current_routine->temps; t; t = t->next)
+    if (t->flag) t->saved = 1;
+}
+
 namespace {
 // A declared type that guarantees values of `base`: base itself, or a user-defined
 // type whose parameter (the entry after the type routine's own) is declared base.

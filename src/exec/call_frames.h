@@ -3,7 +3,10 @@
 // Every variable lives in one fixed value cell, so recursion works by saving: the
 // first activation of a routine saves nothing (its cells hold NO_VALUE while it is
 // inactive), and a call of an already active routine pushes the values of all its
-// private cells and temporaries, which its return puts back.
+// private cells and of the temporaries that hold a value across some call in its
+// code, which its return puts back. Every other temporary is written before it is
+// read within one activation, so its value is dead whenever a call starts or ends:
+// it is neither saved nor restored, and the last return empties it.
 #pragma once
 #include "core/runtime.h"
 #include "core/values.h"
@@ -14,76 +17,108 @@
 // and loop variables; the run ends at the first entry of a wider scope.
 inline bool is_private_entry(const symbol_entry* e) { return e->scope <= SCOPE_PRIVATE; }
 
+// What a call and a return of one routine touch, gathered at its first call, when
+// its code and its temporaries are complete: the value cells of its parameters, of
+// its other private variables and loop variables, of its saved temporaries, then of
+// its other temporaries, each group in list order. The first `saved` cells are the
+// ones a recursive call saves, in the order of its frame. So calls and returns run
+// over one array instead of following the symbol lists.
+//
+// The checks of parameter types that open the routine's code (CHECK_INTEGER,
+// CHECK_ATOM, CHECK_SEQUENCE of parameters) are made by the call itself as it
+// stores the arguments: when every one passes, the call starts at checked_entry,
+// just after them; otherwise at the routine's code, where the checks convert a
+// double or report the failure as they always do.
+struct frame_layout {
+  il_word* checked_entry;
+  uint32_t integer_params;   // bit i: parameter i must be an integer
+  uint32_t atom_params;      // bit i: parameter i must be an atom
+  uint32_t sequence_params;  // bit i: parameter i must be a sequence
+  int call_words;            // length of a CALL_ROUTINE of the routine
+  int saved;                 // parameters, private and loop variables, saved temporaries
+  int count;                 // all cells: the saved ones, then the other temporaries
+  object* cells[];
+};
+
+// The layout of routine r, made once (the first call of r makes it).
+frame_layout* make_frame_layout(symbol_entry* r);
+
+// The start of a call whose arguments are not all integers, or whose routine checks
+// atoms or sequences: the checked entry when every opening check passes.
+il_word* checked_start(const symbol_entry* r, const frame_layout* f);
+
 // Enters routine r with the arguments arg(0) .. arg(k-1) and pushes its frame; returns
-// the routine's first instruction. Each argument is read just before its parameter
+// the first instruction to run. Each argument is read just before its parameter
 // cell is written (after the cell's old value is saved, for a recursive call), so an
 // argument naming an earlier parameter of r sees that parameter's new value. The
-// caller has made room: call_stack_top is below call_stack_limit.
+// caller has made room (call_stack_top is below call_stack_limit) and made r's layout.
 template <class Argument>
 [[gnu::always_inline]] inline il_word* enter_routine(symbol_entry* r, Argument arg, il_word* return_address) {
-  il_word link = static_cast<il_word>(call_stack_top - call_stack);
+  const frame_layout* f = r->frame;
   il_word* top = call_stack_top;
+  il_word link = static_cast<il_word>(top - call_stack);
   int k = r->args;
-  symbol_entry* p = r->next;
+  object* const* cells = f->cells;
+  // One test per argument serves both the reference count and the integer checks.
+  bool all_integers = true;
   if (++r->active_calls > 1) {
     // A safe point (see SAFE_POINT): a run that never ends loops or recurses, so
     // backward jumps and recursive calls are where a control-C is noticed, and a
     // first activation costs nothing.
     if (break_pending) [[unlikely]] take_break();
-    for (int i = 0; i < k; ++i, p = p->next) {
-      *top++ = object_word(p->value);
+    for (int i = 0; i < k; ++i) {
+      object* cell = cells[i];
+      top[i] = object_word(*cell);
       object a = arg(i);
-      if (is_heap_ref(a)) [[unlikely]] ++ref_count(a);
-      p->value = a;
+      if (!is_integer(a)) [[unlikely]] {
+        all_integers = false;
+        if (is_heap_ref(a)) ++ref_count(a);
+      }
+      *cell = a;
     }
-    for (; is_private_entry(p); p = p->next) {
-      *top++ = object_word(p->value);
-      p->value = NO_VALUE;
+    for (int i = k, n = f->saved; i < n; ++i) {
+      object* cell = cells[i];
+      top[i] = object_word(*cell);
+      *cell = NO_VALUE;
     }
-    for (short_entry* t = r->temps; t; t = t->next) {
-      *top++ = object_word(t->value);
-      t->value = NO_VALUE;
-    }
+    top += f->saved;
   } else {
-    for (int i = 0; i < k; ++i, p = p->next) {
+    for (int i = 0; i < k; ++i) {
       object a = arg(i);
-      if (is_heap_ref(a)) [[unlikely]] ++ref_count(a);
-      p->value = a;
+      if (!is_integer(a)) [[unlikely]] {
+        all_integers = false;
+        if (is_heap_ref(a)) ++ref_count(a);
+      }
+      *cells[i] = a;
     }
   }
   top[0] = link;
   top[1] = reinterpret_cast<il_word>(return_address);
   call_stack_top = top + 2;
-  return r->code;
+  if (all_integers && !(f->atom_params | f->sequence_params)) [[likely]] return f->checked_entry;
+  return checked_start(r, f);
 }
 
-// Leaves the innermost activation of r: puts back the values its frame saved (or,
-// for the last activation, empties its cells) and pops the frame; returns the
+// Leaves the innermost activation of r: puts back the values its frame saved, or
+// for the last activation empties all its cells, and pops the frame; returns the
 // return address.
 [[gnu::always_inline]] inline il_word* leave_routine(symbol_entry* r) {
   il_word* return_address = reinterpret_cast<il_word*>(call_stack_top[-1]);
   il_word* frame = call_stack + call_stack_top[-2];
+  const frame_layout* f = r->frame;
+  object* const* cells = f->cells;
   if (--r->active_calls > 0) {
-    il_word* saved = frame;
-    for (symbol_entry* p = r->next; is_private_entry(p); p = p->next) {
-      object old = p->value;
-      p->value = word_object(*saved++);
-      if (is_heap_ref(old)) [[unlikely]] deref_object(old);
-    }
-    for (short_entry* t = r->temps; t; t = t->next) {
-      object old = t->value;
-      t->value = word_object(*saved++);
+    for (int i = 0, n = f->saved; i < n; ++i) {
+      object* cell = cells[i];
+      object old = *cell;
+      *cell = word_object(frame[i]);
       if (is_heap_ref(old)) [[unlikely]] deref_object(old);
     }
   } else {
-    for (symbol_entry* p = r->next; is_private_entry(p); p = p->next) {
-      object old = p->value;
-      p->value = NO_VALUE;
-      if (is_heap_ref(old)) [[unlikely]] deref_object(old);
-    }
-    for (short_entry* t = r->temps; t; t = t->next) {
-      object old = t->value;
-      t->value = NO_VALUE;
+    for (int i = 0, n = f->count; i < n; ++i) {
+      object* cell = cells[i];
+      object old = *cell;
+      *cell = NO_VALUE;
       if (is_heap_ref(old)) [[unlikely]] deref_object(old);
     }
   }

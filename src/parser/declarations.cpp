@@ -72,6 +72,7 @@ void parse_routine(int kind, int global) {
   r->token = routine_token(kind);
   r->code = new_code_block();
   r->temps = nullptr;
+  r->frame = nullptr;
   mark_statement(0);
 
   parse_parameters();

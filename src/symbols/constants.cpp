@@ -55,6 +55,7 @@ symbol_entry* new_temp() {
   if (!t) {
     t = alloc_short_entry();
     t->mode = MODE_TEMPORARY;
+    t->saved = 0;
     t->next = routine->temps;
     routine->temps = t;
     ++temp_count;

@@ -24,7 +24,7 @@ constinit predefined_entries predefined{};
 namespace {
 
 void append_to_bucket(symbol_entry* e) {
-  symbol_entry** link = &hash_table[e->bucket];
+  symbol_entry** link = &bucket_head(e->bucket);
   while (*link) link = &(*link)->bucket_next;
   *link = e;
 }
@@ -32,7 +32,7 @@ void append_to_bucket(symbol_entry* e) {
 }  // namespace
 
 void init_symbol_table() {
-  for (auto& b : hash_table) b = nullptr;
+  clear_hash_table();
   symbol_list_head = nullptr;
   symbol_list_tail = nullptr;
   // The sentinel ends every walk of the creation-order list.

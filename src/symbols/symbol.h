@@ -22,6 +22,7 @@ enum : uint8_t { USAGE_READ = 1, USAGE_ASSIGNED = 2 };
 enum : uint8_t { KIND_INTEGER = 1, KIND_OBJECT = 5 };
 
 struct symbol_entry;
+struct frame_layout;
 
 // Literal constants and temporaries. The layout is the leading part of a
 // symbol_entry: value and next first, then mode; `flag` (in use, for
@@ -33,6 +34,7 @@ struct short_entry {
   uint8_t mode;
   uint8_t flag;
   uint8_t kind;
+  uint8_t saved;           // temporaries: in use at some call of the routine's code
 };
 
 struct symbol_entry {
@@ -44,7 +46,10 @@ struct symbol_entry {
   uint8_t file_no;
   int32_t position;        // privates: low 16 bits frame position, high 16 bits -1
   il_word* code;           // routines: first IL word of the routine's code
-  symbol_entry* type;      // variables: the declared type's entry
+  union {
+    symbol_entry* type;    // variables: the declared type's entry
+    frame_layout* frame;   // routines: what a call and a return touch (exec/call_frames.h)
+  };
   short_entry* temps;      // routines: head of the list of temporaries
   uint16_t opcode;         // builtins: opcode of the keyword table
   uint8_t args;            // builtins: argument count; routines: parameter count

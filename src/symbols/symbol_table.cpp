@@ -13,6 +13,33 @@ constinit symbol_table_state symbol_table{};
 
 namespace {
 
+constexpr int first_buckets = 1024;
+
+// Doubles the table. Each old chain is dealt, front to back, onto the tails of
+// the two chains its entries now belong to, so every chain keeps its order.
+void grow_hash_table() {
+  int buckets = 2 * (hash_mask + 1);
+  auto* table = static_cast<symbol_entry**>(mem_alloc(buckets * sizeof(symbol_entry*)));
+  for (int b = 0; b < buckets; ++b) table[b] = nullptr;
+  symbol_entry** tails[2];
+  for (int b = 0; b <= hash_mask; ++b) {
+    tails[0] = &table[b];
+    tails[1] = &table[b + hash_mask + 1];
+    for (symbol_entry* e = hash_table[b]; e;) {
+      symbol_entry* next = e->bucket_next;
+      symbol_entry**& tail = tails[(e->bucket >> __builtin_ctz(hash_mask + 1)) & 1];
+      *tail = e;
+      tail = &e->bucket_next;
+      e = next;
+    }
+    *tails[0] = nullptr;
+    *tails[1] = nullptr;
+  }
+  mem_free(hash_table);
+  hash_table = table;
+  hash_mask = buckets - 1;
+}
+
 bool same_name(const symbol_entry* e, const char* name, int length) {
   return strncmp(e->name, name, length) == 0 && e->name[length] == '\0';
 }
@@ -22,18 +49,26 @@ symbol_entry* new_undeclared(const char* name, int length, int bucket, int scope
   memcpy(text, name, length);
   text[length] = '\0';
   symbol_entry* e =
-      new_symbol(text, 0, scope, tok::VARIABLE, 0, 0, bucket, hash_table[bucket], nullptr);
-  hash_table[bucket] = e;
+      new_symbol(text, 0, scope, tok::VARIABLE, 0, 0, bucket, bucket_head(bucket), nullptr);
+  bucket_head(bucket) = e;
   return e;
 }
 
 }  // namespace
 
+void clear_hash_table() {
+  if (!hash_table) hash_table = static_cast<symbol_entry**>(mem_alloc(first_buckets * sizeof(symbol_entry*)));
+  hash_mask = first_buckets - 1;
+  symbol_table.hashed_entries = 0;
+  for (int b = 0; b < first_buckets; ++b) hash_table[b] = nullptr;
+}
+
+// FNV-1a over every byte, folded to 16 bits: names that differ anywhere, as
+// numbered names do, spread over the whole table.
 int hash_name(const char* name, int length) {
-  auto at = [name](int i) { return static_cast<int>(static_cast<int8_t>(name[i])); };
-  if (length == 1) return at(0);
-  int third = length == 2 ? 0 : at(2);
-  return length ^ (8 * at(1) - 384 + 2 * (third ^ at(length - 1)));
+  uint32_t h = 2166136261u;
+  for (int i = 0; i < length; ++i) h = (h ^ static_cast<uint8_t>(name[i])) * 16777619u;
+  return static_cast<int>((h ^ (h >> 16)) & (hash_values - 1));
 }
 
 symbol_entry* new_symbol(const char* name, int index, int scope, int token_number, int opcode,
@@ -53,6 +88,7 @@ symbol_entry* new_symbol(const char* name, int index, int scope, int token_numbe
   e->bucket_next = bucket_next;
   e->token = static_cast<int16_t>(token_number);
   e->bucket = static_cast<uint16_t>(bucket);
+  ++symbol_table.hashed_entries;
   if (symbol_list_tail) symbol_list_tail->next = e;
   else symbol_list_head = e;
   symbol_list_tail = e;
@@ -60,12 +96,15 @@ symbol_entry* new_symbol(const char* name, int index, int scope, int token_numbe
 }
 
 token lookup(const char* name, int length, int file) {
+  // Grown only here, where no caller holds a chain's head.
+  if (symbol_table.hashed_entries > 2 * (hash_mask + 1) && hash_mask + 1 < hash_values) [[unlikely]]
+    grow_hash_table();
   int bucket = hash_name(name, length);
   int candidates = 0;
   int included_candidates = 0;
   symbol_entry* last_candidate = nullptr;
   symbol_entry* last_included = nullptr;
-  for (symbol_entry* e = hash_table[bucket]; e; e = e->bucket_next) {
+  for (symbol_entry* e = bucket_head(bucket); e; e = e->bucket_next) {
     if (!same_name(e, name, length)) continue;
     if (file >= 0) {
       if (e->file_no == file && e->scope == SCOPE_GLOBAL) return {e->token, e};
@@ -116,8 +155,8 @@ symbol_entry* declare(symbol_entry* e) {
   }
   if (e->scope == SCOPE_GLOBAL || e->scope == SCOPE_PREDEFINED) {
     symbol_entry* shadow = new_symbol(e->name, 0, SCOPE_UNDEFINED, tok::VARIABLE, 0, 0, e->bucket,
-                                      hash_table[e->bucket], nullptr);
-    hash_table[e->bucket] = shadow;
+                                      bucket_head(e->bucket), nullptr);
+    bucket_head(e->bucket) = shadow;
     return shadow;
   }
   // An undeclared entry may have been made while another file was read; its
@@ -136,7 +175,7 @@ symbol_entry* make_namespace(symbol_entry* e) {
 }
 
 void unlink(symbol_entry* e) {
-  for (symbol_entry** link = &hash_table[e->bucket]; *link; link = &(*link)->bucket_next) {
+  for (symbol_entry** link = &bucket_head(e->bucket); *link; link = &(*link)->bucket_next) {
     if (*link == e) {
       *link = e->bucket_next;
       return;
@@ -151,8 +190,8 @@ void forget_symbols_after(symbol_entry* mark) {
 }
 
 void link_front(symbol_entry* e) {
-  e->bucket_next = hash_table[e->bucket];
-  hash_table[e->bucket] = e;
+  e->bucket_next = bucket_head(e->bucket);
+  bucket_head(e->bucket) = e;
 }
 
 void end_file_scope() {
@@ -180,7 +219,7 @@ void check_declared(symbol_entry* e) {
   const symbol_entry* found[max_candidates];
   int count = 0;
   int length = static_cast<int>(strlen(e->name));
-  for (const symbol_entry* c = hash_table[e->bucket]; c && count < max_candidates;
+  for (const symbol_entry* c = bucket_head(e->bucket); c && count < max_candidates;
        c = c->bucket_next)
     if (c->scope == SCOPE_GLOBAL && c->file_no != current_file && same_name(c, e->name, length))
       found[count++] = c;

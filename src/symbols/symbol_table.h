@@ -6,15 +6,23 @@
 #include "source/tokens.h"
 #include "symbols/symbol.h"
 
-constexpr int hash_buckets = 1024;
+// Hash values are 16 bits; an entry's `bucket` field holds its name's value.
+constexpr int hash_values = 1 << 16;
 
 // The symbol table's state, in one place; the code reads the fields by the
 // names below.
 struct symbol_table_state {
   // Bucket chains run through bucket_next. Entries the program makes go to the
   // front of their chain; the keyword table's entries were appended at the end,
-  // so a program's own definition of a builtin's name is always met first.
-  symbol_entry* hash_table[hash_buckets];
+  // so a program's own definition of a builtin's name is always met first. Only
+  // the order of entries of the same name matters, and they share a chain.
+  //
+  // The table starts with 1024 buckets and doubles (up to one bucket per hash
+  // value) whenever it holds more than two entries per bucket, so that chains
+  // stay short in programs of any size; growing keeps the order within every chain.
+  symbol_entry** hash_table;
+  int hash_mask;       // bucket count - 1
+  int hashed_entries;  // full entries made since the table was cleared
   // Every full entry in creation order. The last one's next is the sentinel
   // (scope 9), made before everything else, so every walk ends there. A
   // routine's parameters, then its private variables, directly follow it.
@@ -24,12 +32,19 @@ struct symbol_table_state {
 };
 extern symbol_table_state symbol_table;
 
+// The chain of the entries whose names have hash value h.
+inline symbol_entry*& bucket_head(int h) { return symbol_table.hash_table[h & symbol_table.hash_mask]; }
+
+// Empties the table (at start-up, before the keyword table is loaded).
+void clear_hash_table();
+
 inline auto& hash_table = symbol_table.hash_table;
+inline auto& hash_mask = symbol_table.hash_mask;
 inline auto& symbol_list_head = symbol_table.symbol_list_head;
 inline auto& symbol_list_tail = symbol_table.symbol_list_tail;
 inline auto& symbol_sentinel = symbol_table.symbol_sentinel;
 
-// The hash of a name of letters, digits and underscores; always 0 .. 1023.
+// The hash of a name of any bytes (length at least 1); always 0 .. hash_values - 1.
 int hash_name(const char* name, int length);
 
 // A full entry with the given fields, mode 1, usage 0, value NO_VALUE, the

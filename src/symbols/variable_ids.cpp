@@ -46,23 +46,21 @@ const object* argument_list(object argument, int n) {
   return seq_of(argument)->base() + 1;
 }
 
-// The bucket that compile-time lookup uses for an identifier; names made at run
-// time may hold any bytes, which hash outside the table without the mask.
-int bucket_of(const char* name, int length) {
-  return length == 0 ? 0 : hash_name(name, length) & (hash_buckets - 1);
-}
+// The hash value that compile-time lookup uses for an identifier; names made at
+// run time may hold any bytes, and may be empty.
+int bucket_of(const char* name, int length) { return length == 0 ? 0 : hash_name(name, length); }
 
 // The entry that compile-time lookup made for the name when it found nothing. The
 // token read ahead of the next statement may hold it: it becomes the variable, as
 // a declaration would make it, so that the next statement sees the variable.
 symbol_entry* undeclared_entry(const char* name, int bucket) {
-  for (symbol_entry* e = hash_table[bucket]; e; e = e->bucket_next)
+  for (symbol_entry* e = bucket_head(bucket); e; e = e->bucket_next)
     if (e->scope == SCOPE_UNDEFINED && strcmp(e->name, name) == 0) return e;
   return nullptr;
 }
 
 bool is_keyword(const char* name, int bucket) {
-  for (symbol_entry* e = hash_table[bucket]; e; e = e->bucket_next)
+  for (symbol_entry* e = bucket_head(bucket); e; e = e->bucket_next)
     if (e->scope == SCOPE_KEYWORD && strcmp(e->name, name) == 0) return true;
   return false;
 }
@@ -158,8 +156,8 @@ object define_variable(object definition) {
   } else {
     char* name = alloc_text(length + 1);
     memcpy(name, text, length + 1);
-    v = new_symbol(name, 0, SCOPE_GLOBAL, tok::VARIABLE, 0, 0, bucket, hash_table[bucket], type);
-    hash_table[bucket] = v;
+    v = new_symbol(name, 0, SCOPE_GLOBAL, tok::VARIABLE, 0, 0, bucket, bucket_head(bucket), type);
+    bucket_head(bucket) = v;
   }
   v->file_no = 0;
   ref_object(value);

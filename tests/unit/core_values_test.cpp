@@ -58,6 +58,38 @@ TEST(sequences, text_bytes_are_unsigned) {
   deref_object(s);
 }
 
+TEST(sequences, strings_of_every_length_widen_each_byte) {
+  char text[40];
+  for (int i = 0; i < 40; ++i) text[i] = static_cast<char>(i * 37 + 128);
+  for (size_t n = 0; n <= 40; ++n) {
+    object s = new_string_n(text, n);
+    SCOPED_TRACE(n);
+    ASSERT_EQ(seq_of(s)->length, static_cast<int>(n));
+    for (size_t i = 0; i < n; ++i) ASSERT_EQ(seq_of(s)->base()[i + 1], static_cast<unsigned char>(text[i]));
+    EXPECT_EQ(seq_of(s)->base()[n + 1], NO_VALUE);
+    deref_object(s);
+  }
+}
+
+TEST(sequences, release_finds_a_reference_at_any_place_among_integers) {
+  // Runs of integers are passed over several at a time: a reference before, inside
+  // or after such a run, and one among the elements of a nested run, is released.
+  object child = new_string("shared");
+  for (int n = 1; n <= 20; ++n) {
+    for (int k = 0; k < n; ++k) {
+      seq_block* inner = new_sequence(n);
+      seq_block* outer = new_sequence(n);
+      for (int i = 0; i < n; ++i) inner->slots()[i] = outer->slots()[i] = i;
+      inner->slots()[k] = child;
+      outer->slots()[n - 1 - k] = make_seq_ref(inner);
+      ref_object(child);
+      deref_object(make_seq_ref(outer));
+      ASSERT_EQ(ref_count(child), 1) << n << " " << k;
+    }
+  }
+  deref_object(child);
+}
+
 TEST(sequences, release_of_a_million_deep_nesting_uses_no_stack) {
   object inner = make_seq_ref(new_sequence(0));
   for (int i = 0; i < 1000000; ++i) {

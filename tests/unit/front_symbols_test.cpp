@@ -33,14 +33,29 @@ class front_symbols : public front_test {
   }
 };
 
-TEST_F(front_symbols, hash_follows_the_formula) {
-  EXPECT_EQ(hash_name("x", 1), 'x');
-  EXPECT_EQ(hash_name("ab", 2), 2 ^ (8 * 'b' - 384 + 2 * 'b'));
-  EXPECT_EQ(hash_name("abc", 3), 3 ^ (8 * 'b' - 384));
-  EXPECT_EQ(hash_name("abcd", 4), 4 ^ (8 * 'b' - 384 + 2 * ('c' ^ 'd')));
-  // The first character plays no part.
-  EXPECT_EQ(hash_name("xyzw", 4), hash_name("qyzw", 4));
-  EXPECT_EQ(hash_name("length", 6), hash_name("lengthXYZ", 6));
+TEST_F(front_symbols, numbered_names_spread_over_the_table) {
+  // Names that differ in one digit, or only in their first character, do not share
+  // a hash value; a hundred thousand numbered names leave no long chain.
+  EXPECT_NE(hash_name("xyzw", 4), hash_name("qyzw", 4));
+  EXPECT_NE(hash_name("step_1", 6), hash_name("step_2", 6));
+  std::vector<int> chain(hash_values);
+  int longest = 0;
+  for (int i = 0; i < 100000; ++i) {
+    std::string name = "step_" + std::to_string(i);
+    longest = std::max(longest, ++chain[hash_name(name.c_str(), static_cast<int>(name.size()))]);
+  }
+  EXPECT_LE(longest, 12);
+}
+
+TEST_F(front_symbols, lookups_survive_the_growth_of_the_table) {
+  // Enough globals to double the table several times; every name still resolves to
+  // its own entry, and a builtin is still found at the end of its chain.
+  std::vector<symbol_entry*> made;
+  for (int i = 0; i < 20000; ++i) made.push_back(declare_global(0, ("g" + std::to_string(i)).c_str()));
+  EXPECT_GT(hash_mask + 1, 1024);
+  for (int i = 0; i < 20000; i += 997) EXPECT_EQ(seen_from(0, ("g" + std::to_string(i)).c_str()), made[i]);
+  token t = lookup("length", 6, -1);
+  EXPECT_EQ(t.entry->scope, SCOPE_PREDEFINED);
 }
 
 TEST_F(front_symbols, hash_of_any_identifier_fits_the_table) {
@@ -52,7 +67,7 @@ TEST_F(front_symbols, hash_of_any_identifier_fits_the_table) {
     for (int k = 0; k < length; ++k) name += chars[random() % chars.size()];
     int h = hash_name(name.c_str(), length);
     ASSERT_GE(h, 0) << name;
-    ASSERT_LT(h, hash_buckets) << name;
+    ASSERT_LT(h, hash_values) << name;
   }
 }
 

@@ -11,15 +11,17 @@ TEST_F(code_store, a_full_chunk_continues_through_next_block) {
   symbol_entry* x = variable("x");
   il_word* first = cur_block;
   il_word* last_before = nullptr;
+  il_word* old_end = nullptr;  // the new chunk may lie anywhere, below the old one too
   while (cur_block == first) {
     last_before = code_ptr;
+    old_end = code_end;
     push(x);
     emit_with(op::ASSIGN, x);
   }
   // The last instruction written in the old block is the NEXT_BLOCK jump.
   EXPECT_EQ(last_before[0], jump_table[op::NEXT_BLOCK]);
   EXPECT_EQ(last_before[1], word_of(cur_block));
-  EXPECT_LE(last_before + 2, code_end);
+  EXPECT_LE(last_before + 2, old_end);
   EXPECT_EQ(block_header(cur_block)->previous, first);
   EXPECT_EQ(block_header(first)->length, static_cast<il_word>(last_before + 2 - first));
   EXPECT_EQ(block_header(cur_block)->owner, toplevel_routine);
