@@ -38,7 +38,12 @@ extern int temp_count;
 // Makes sure n more words fit with 20 to spare; otherwise continues the code in a new
 // block of a new chunk through NEXT_BLOCK, so an instruction never straddles chunks.
 void reserve_code(int n);
-inline void emit_opword(int op) { *code_ptr++ = jump_table[op]; }
+// The opcode word of the instruction written last, which the peepholes rewrite.
+extern il_word* last_opword;
+inline void emit_opword(int op) {
+  last_opword = code_ptr;
+  *code_ptr++ = jump_table[op];
+}
 inline void emit_word(il_word w) { *code_ptr++ = w; }
 inline void emit_count(int n) { *code_ptr++ = static_cast<il_word>(n); }
 inline void patch_word(il_word* address, il_word w) { *address = w; }
@@ -73,6 +78,9 @@ int is_integer_operand(const symbol_entry* entry);
 // Opcode number of the last request (or of what it was rewritten into); 22 after a
 // change of chunk, -1 initially and after push_operand.
 extern int prev_op;
+// The instruction that prev_op names, for a peephole to rewrite or read its operands:
+// word 0 is its opcode word. The checked build verifies that it is that opcode.
+il_word* previous_instruction();
 // 1 when the last instruction ends with a target word holding a new temporary that
 // is also the top of the operand stack.
 extern int fresh_result;

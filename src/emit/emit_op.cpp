@@ -177,15 +177,16 @@ void emit_negate() {
 void emit_floor() {
   reserve_code(3);
   if (prev_op == op::DIVIDE) {
-    patch_word(code_ptr - 4, jump_table[op::FLOOR_DIVIDE]);
+    patch_word(previous_instruction(), jump_table[op::FLOOR_DIVIDE]);
     fresh_result = 1;
     prev_op = op::FLOOR_DIVIDE;
     return;
   }
   if (prev_op == op::HALVE) {
-    patch_word(code_ptr - 4, jump_table[op::FLOOR_HALVE]);
+    il_word* halve = previous_instruction();
+    patch_word(halve, jump_table[op::FLOOR_HALVE]);
     fresh_result = 1;
-    if (is_integer_operand(entry_at(code_ptr - 3)) && is_temporary(top_operand()))
+    if (is_integer_operand(entry_at(halve + 1)) && is_temporary(top_operand()))
       set_integer_kind(top_operand());
     prev_op = op::FLOOR_HALVE;
     return;
@@ -248,17 +249,17 @@ void emit_assignment() {
     --code_ptr;
     emit_entry(v);
     if (is_integer_operand(v)) {
-      il_word* opword = code_ptr - 4;
       int typed = -1;
       if (prev_op == op::SUBS_READ)
         typed = op::SUBS_READ_INT;
       else if (prev_op == op::ADD_ONE)
         typed = op::ADD_ONE_INT;
       else if ((prev_op == op::ADD || prev_op == op::SUBTRACT) &&
-               is_integer_operand(entry_at(code_ptr - 3)) && is_integer_operand(entry_at(code_ptr - 2)))
+               is_integer_operand(entry_at(previous_instruction() + 1)) &&
+               is_integer_operand(entry_at(previous_instruction() + 2)))
         typed = prev_op == op::ADD ? op::ADD_INT : op::SUBTRACT_INT;
       if (typed >= 0) {
-        patch_word(opword, jump_table[typed]);
+        patch_word(previous_instruction(), jump_table[typed]);
         prev_op = typed;
       } else if (temporary_kind(s) == KIND_INTEGER) {
         prev_op = op::ASSIGN_INT;
@@ -281,13 +282,14 @@ void emit_condition(int op) {
   if (prev_op >= op::LT && prev_op <= op::NOT) {
     // The comparison's target word gives way to the jump word the parser writes next.
     --code_ptr;
+    il_word* comparison = previous_instruction();
     if (prev_op == op::NOT) {
-      patch_word(code_ptr - 2, jump_table[op::IF_NOT]);
+      patch_word(comparison, jump_table[op::IF_NOT]);
       prev_op = op::IF_NOT;
     } else {
-      bool ints = is_integer_operand(entry_at(code_ptr - 2)) && is_integer_operand(entry_at(code_ptr - 1));
+      bool ints = is_integer_operand(entry_at(comparison + 1)) && is_integer_operand(entry_at(comparison + 2));
       int fused = prev_op + (ints ? op::IF_LT_INT : op::IF_LT);
-      patch_word(code_ptr - 3, jump_table[fused]);
+      patch_word(comparison, jump_table[fused]);
       prev_op = fused;
     }
     return;
@@ -308,7 +310,7 @@ void emit_type_check(int op) {
   fresh_result = 0;
   bool skip = false;
   if (prev_op == op::ASSIGN) {
-    const symbol_entry* source = entry_at(code_ptr - 2);
+    const symbol_entry* source = entry_at(previous_instruction() + 1);
     bool constant = source->mode == MODE_CONSTANT;
     if (op == op::CHECK_INTEGER)
       skip = is_integer_operand(source);

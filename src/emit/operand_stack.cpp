@@ -1,4 +1,7 @@
 // The compile-time operand stack, the emitter's memory of the last request, the integer test.
+#include <cstdio>
+#include <cstdlib>
+
 #include "core/alloc.h"
 #include "emit/emit.h"
 #include "emit/emit_internal.h"
@@ -7,6 +10,7 @@
 #include "symbols/symbol.h"
 
 int prev_op = -1;
+il_word* last_opword;
 int fresh_result;
 il_word emit_arg;
 il_word emit_arg2;
@@ -38,6 +42,17 @@ void init_operand_stack() {
   top = 0;
   prev_op = -1;
   fresh_result = 0;
+}
+
+il_word* previous_instruction() {
+#ifdef OVW_CHECKED
+  if (prev_op < 0 || *last_opword != jump_table[prev_op]) {
+    fprintf(stderr, "IL verifier: a peephole for %s finds another instruction\n",
+            prev_op < 0 ? "nothing" : opcode_names[prev_op]);
+    abort();
+  }
+#endif
+  return last_opword;
 }
 
 void clear_operand_stack() {

@@ -64,5 +64,13 @@ TEST_F(il_verifier, rejects_words_past_a_reservation) {
   EXPECT_DEATH(reserve_code(1), "1 words emitted past a reservation");
 }
 
+TEST_F(il_verifier, rejects_a_peephole_that_would_rewrite_another_instruction) {
+  push(variable("a"));
+  push(variable("b"));
+  emit_op(op::ADD);
+  prev_op = op::DIVIDE;  // what a stale memory of the last request would say
+  EXPECT_DEATH(emit_op(op::FLOOR), "a peephole for DIVIDE finds another instruction");
+}
+
 }  // namespace
 #endif
