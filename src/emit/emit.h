@@ -168,5 +168,8 @@ int line_of_pc(const il_word* pc, const symbol_entry* routine);
 // Emits the instruction for request op (an opcode number, or 146 / 149), with its
 // operands popped from the operand stack and its result pushed.
 void emit_op(int op);
+// Turns the short-circuit instruction whose jump operand is jump_word into its form
+// that ends a condition (AND_SHORT_IF or OR_SHORT_IF, given as op).
+void make_condition_branch(il_word* jump_word, int op);
 // Maps an operator-assignment token (+= -= *= /= &=) to its arithmetic request.
 void op_assign(int token);

@@ -521,3 +521,11 @@ void op_assign(int token) {
       return;
   }
 }
+
+void make_condition_branch(il_word* jump_word, int op) {
+  // The jump is the third operand of the short-circuit forms, in or out of a condition.
+  static_assert(opcode_table_checks::length(opcode_operands[op::AND_SHORT]) == 3 &&
+                opcode_operands[op::AND_SHORT][2] == 'j' && opcode_operands[op::OR_SHORT][2] == 'j' &&
+                opcode_operands[op::AND_SHORT_IF][2] == 'j' && opcode_operands[op::OR_SHORT_IF][2] == 'j');
+  patch_word(jump_word - 3, jump_table[op]);
+}

@@ -35,10 +35,10 @@ void emit_check(int op, symbol_entry* v) {
 // must go where the false exit goes (from a final `and`), or null.
 il_word* finish_short_circuit() {
   if (sc_last_op == tok::OR) {
-    patch_word(sc_jump - 3, jump_table[op::OR_SHORT_IF]);
+    make_condition_branch(sc_jump, op::OR_SHORT_IF);
     patch_here(sc_jump);  // a true left part goes straight into the branch
   } else if (sc_last_op == tok::AND) {
-    patch_word(sc_jump - 3, jump_table[op::AND_SHORT_IF]);
+    make_condition_branch(sc_jump, op::AND_SHORT_IF);
     return sc_jump;
   }
   return nullptr;
