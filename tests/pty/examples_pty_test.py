@@ -9,7 +9,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pty_test import expect, modes_restored, run, run_cases  # noqa: E402
+from pty_test import expect, modes_restored, run, run_cases_with_arguments  # noqa: E402
 
 UP, DOWN = b"\x1b[A", b"\x1b[B"
 
@@ -41,11 +41,5 @@ def case_the_highlight_stops_at_the_ends_and_q_leaves():
     modes_restored(o)
 
 
-def main():
-    global OVW, EXAMPLES
-    OVW, EXAMPLES = sys.argv[1], sys.argv[2]
-    return run_cases(globals())
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_cases_with_arguments(globals(), "OVW", "EXAMPLES"))

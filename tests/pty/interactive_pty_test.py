@@ -11,7 +11,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pty_test import expect, modes_restored, run, run_cases  # noqa: E402
+from pty_test import expect, modes_restored, run, run_cases_with_arguments  # noqa: E402
 
 
 def prompt(n, text="ovw>"):
@@ -86,11 +86,5 @@ def case_control_c_at_the_prompt_drops_the_line():
     modes_restored(o)
 
 
-def main():
-    global OVW
-    OVW = sys.argv[1]
-    return run_cases(globals())
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_cases_with_arguments(globals(), "OVW"))

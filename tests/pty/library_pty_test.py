@@ -11,7 +11,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pty_test import expect, modes_restored, run, run_cases  # noqa: E402
+from pty_test import expect, modes_restored, run, run_cases_with_arguments  # noqa: E402
 
 PROGRAM = """include ov_console.e
 sequence size
@@ -44,11 +44,5 @@ def case_the_console_library_draws_and_names_keys():
     modes_restored(o)
 
 
-def main():
-    global OVW
-    OVW = sys.argv[1]
-    return run_cases(globals())
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_cases_with_arguments(globals(), "OVW"))

@@ -282,6 +282,12 @@ def case_control_c_at_the_keyboard_ends_a_wait_for_a_key():
     modes_restored(o)
 
 
+def run_cases_with_arguments(namespace, *names):
+    """Binds the command-line arguments to the module's globals `names`, in order, then runs its cases."""
+    namespace.update(zip(names, sys.argv[1:]))
+    return run_cases(namespace)
+
+
 def run_cases(namespace):
     """Runs every case_ function of a module's namespace; the exit status."""
     cases = [(name, f) for name, f in namespace.items() if name.startswith("case_")]

@@ -10,7 +10,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pty_test import expect, modes_restored, run, run_cases  # noqa: E402
+from pty_test import expect, modes_restored, run, run_cases_with_arguments  # noqa: E402
 
 # Takes the keyboard first, so nothing typed ahead is echoed; releases the console
 # so that trace() has to open it again.
@@ -45,11 +45,5 @@ def case_trace_of_a_sequence_is_reported_on_the_screen():
     modes_restored(o)
 
 
-def main():
-    global OVW
-    OVW = sys.argv[1]
-    return run_cases(globals())
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_cases_with_arguments(globals(), "OVW"))
