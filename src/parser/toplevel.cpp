@@ -147,17 +147,31 @@ void run_top_level() {
   toplevel_routine->code = new_code_block();
 }
 
-void init_parser() {
+namespace {
+
+// What no top-level item leaves behind when it ends: jump lists, initialisation
+// tracking, a given-back token, nesting, the short-circuit state of a condition.
+void clear_item_state() {
   init_jump_lists();
   reset_initialised();
+  reset_push_back();
+  loop_depth = 0;
+  block_level = 0;
+  sc_depth = sc_used = sc_last_op = 0;
+  sc_jump = nullptr;
+  returned = 0;
+  private_count = 0;
+}
+
+}  // namespace
+
+void init_parser() {
+  clear_item_state();
   current_routine = nullptr;
   toplevel_routine->args = 0;
   toplevel_routine->temps = nullptr;
   toplevel_routine->active_calls = 1;
   start_top_level_block();
-  loop_depth = 0;
-  block_level = 0;
-  reset_push_back();
 }
 
 bool statement_begun;
@@ -180,14 +194,6 @@ void parse_program() {
 void reset_parser() {
   rollback_code();
   clear_operand_stack();
-  init_jump_lists();
-  reset_initialised();
-  reset_push_back();
-  loop_depth = 0;
-  block_level = 0;
-  sc_depth = sc_used = sc_last_op = 0;
-  sc_jump = nullptr;
-  returned = 0;
-  private_count = 0;
+  clear_item_state();
   start_top_level_block();
 }
