@@ -122,6 +122,10 @@ class unit_checker {
       }
       case 'R': {
         const auto* r = reinterpret_cast<const symbol_entry*>(*w++);
+        int op = opcode_of_word(*pc);
+        if (op >= op::CALL_ROUTINE_0 && op <= op::CALL_ROUTINE_3 &&
+            r->args != op - op::CALL_ROUTINE_0)
+          verifier_fault(b, pc, std::string(opcode_names[op]) + " of a routine with another argument count");
         for (int i = 0; i < r->args; ++i) value_cell(b, pc, *w++, false);
         if (r->token != tok::PROC) value_cell(b, pc, *w++, true);
         return w;

@@ -64,6 +64,8 @@ frame_layout* make_frame_layout(symbol_entry* r) {
   for (short_entry* t = r->temps; t; t = t->next)
     if (!t->saved) f->cells[i++] = &t->value;
   fold_parameter_checks(f, r);
+  if (r->args <= 3 && !(f->atom_params | f->sequence_params))
+    f->fixed_call = jump_table[op::CALL_ROUTINE_0 + r->args];
   r->frame = f;
   return f;
 }

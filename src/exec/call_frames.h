@@ -31,6 +31,10 @@ inline bool is_private_entry(const symbol_entry* e) { return e->scope <= SCOPE_P
 // double or report the failure as they always do.
 struct frame_layout {
   il_word* checked_entry;
+  // The opcode word that calls of the routine are rewritten to at their first run
+  // (a CALL_ROUTINE_k for a routine of k <= 3 arguments and no atom or sequence
+  // checks), or 0 to keep CALL_ROUTINE.
+  il_word fixed_call;
   uint32_t integer_params;   // bit i: parameter i must be an integer
   uint32_t atom_params;      // bit i: parameter i must be an atom
   uint32_t sequence_params;  // bit i: parameter i must be a sequence
@@ -47,17 +51,38 @@ frame_layout* make_frame_layout(symbol_entry* r);
 // atoms or sequences: the checked entry when every opening check passes.
 il_word* checked_start(const symbol_entry* r, const frame_layout* f);
 
+// Runs step(i) for every i below n, from the highest down: for the few cells of a
+// typical routine, straight-line steps entered at their count, without a loop.
+template <class Step>
+[[gnu::always_inline]] inline void for_each_cell(int n, Step step) {
+  switch (n) {
+    default:
+      for (int i = n - 1; i >= 8; --i) step(i);
+      [[fallthrough]];
+    case 8: step(7); [[fallthrough]];
+    case 7: step(6); [[fallthrough]];
+    case 6: step(5); [[fallthrough]];
+    case 5: step(4); [[fallthrough]];
+    case 4: step(3); [[fallthrough]];
+    case 3: step(2); [[fallthrough]];
+    case 2: step(1); [[fallthrough]];
+    case 1: step(0); [[fallthrough]];
+    case 0: break;
+  }
+}
+
 // Enters routine r with the arguments arg(0) .. arg(k-1) and pushes its frame; returns
 // the first instruction to run. Each argument is read just before its parameter
 // cell is written (after the cell's old value is saved, for a recursive call), so an
 // argument naming an earlier parameter of r sees that parameter's new value. The
 // caller has made room (call_stack_top is below call_stack_limit) and made r's layout.
-template <class Argument>
+// Fixed >= 0 is the argument count of a routine whose layout chose CALL_ROUTINE_k.
+template <int Fixed = -1, class Argument>
 [[gnu::always_inline]] inline il_word* enter_routine(symbol_entry* r, Argument arg, il_word* return_address) {
   const frame_layout* f = r->frame;
   il_word* top = call_stack_top;
   il_word link = static_cast<il_word>(top - call_stack);
-  int k = r->args;
+  int k = Fixed >= 0 ? Fixed : r->args;
   object* const* cells = f->cells;
   // One test per argument serves both the reference count and the integer checks.
   bool all_integers = true;
@@ -76,11 +101,11 @@ template <class Argument>
       }
       *cell = a;
     }
-    for (int i = k, n = f->saved; i < n; ++i) {
-      object* cell = cells[i];
-      top[i] = object_word(*cell);
+    for_each_cell(f->saved - k, [top, cells, k](int j) {
+      object* cell = cells[k + j];
+      top[k + j] = object_word(*cell);
       *cell = NO_VALUE;
-    }
+    });
     top += f->saved;
   } else {
     for (int i = 0; i < k; ++i) {
@@ -95,7 +120,7 @@ template <class Argument>
   top[0] = link;
   top[1] = reinterpret_cast<il_word>(return_address);
   call_stack_top = top + 2;
-  if (all_integers && !(f->atom_params | f->sequence_params)) [[likely]] return f->checked_entry;
+  if (all_integers && (Fixed >= 0 || !(f->atom_params | f->sequence_params))) [[likely]] return f->checked_entry;
   return checked_start(r, f);
 }
 
@@ -108,19 +133,19 @@ template <class Argument>
   const frame_layout* f = r->frame;
   object* const* cells = f->cells;
   if (--r->active_calls > 0) {
-    for (int i = 0, n = f->saved; i < n; ++i) {
+    for_each_cell(f->saved, [cells, frame](int i) {
       object* cell = cells[i];
       object old = *cell;
       *cell = word_object(frame[i]);
       if (is_heap_ref(old)) [[unlikely]] deref_object(old);
-    }
+    });
   } else {
-    for (int i = 0, n = f->count; i < n; ++i) {
+    for_each_cell(f->count, [cells](int i) {
       object* cell = cells[i];
       object old = *cell;
       *cell = NO_VALUE;
       if (is_heap_ref(old)) [[unlikely]] deref_object(old);
-    }
+    });
   }
   call_stack_top = frame;
   return return_address;

@@ -1,4 +1,4 @@
-// The instruction set: the one table of the 160 opcodes and what is generated from it.
+// The instruction set: the one table of the 164 opcodes and what is generated from it.
 #pragma once
 #include <cstdint>
 
@@ -177,7 +177,11 @@
   X(156, PLATFORM, "", 5, NONE, OPCODE_REQUEST_ONLY) \
   X(157, NEXT_BLOCK, "j", 5, JUMP, 0) \
   X(158, UNUSED_158, "", 5, NONE, 0) \
-  X(159, CONCAT_N, "nt", 3, CONCAT_N, 0)
+  X(159, CONCAT_N, "nt", 3, CONCAT_N, 0) \
+  X(160, CALL_ROUTINE_0, "R", 5, CALL_ROUTINE_0, 0) \
+  X(161, CALL_ROUTINE_1, "R", 5, CALL_ROUTINE_1, 0) \
+  X(162, CALL_ROUTINE_2, "R", 5, CALL_ROUTINE_2, 0) \
+  X(163, CALL_ROUTINE_3, "R", 5, CALL_ROUTINE_3, 0)
 
 namespace op {
 enum opcode : int {
@@ -187,7 +191,7 @@ enum opcode : int {
 };
 }  // namespace op
 
-constexpr int opcode_count = 160;
+constexpr int opcode_count = 164;
 
 enum : uint8_t { RESULT_INTEGER = 1, RESULT_SEQUENCE = 3, RESULT_ATOM = 4, RESULT_OBJECT = 5 };
 enum : uint8_t { OPCODE_REQUEST_ONLY = 1 };
