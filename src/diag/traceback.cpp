@@ -184,7 +184,7 @@ void walk_callers(const symbol_entry* innermost) {
     // The crash routine's frame also returns to a LEAVE word, but it is no call-back:
     // no interrupted pc lies below it, and it has no caller to report.
     if (!return_address || is_crash_launcher_return(return_address)) break;
-    const il_word* frame = call_stack + top[-2];
+    const il_word* frame = top - 2 - top[-2];
     if (callers < max_reported_callers) restore_saved_values(reported, frame, top - 2);
     top = frame;
     const il_word* site = return_address - 1;
@@ -195,7 +195,7 @@ void walk_callers(const symbol_entry* innermost) {
       site = reinterpret_cast<const il_word*>(*--top);
     }
     // Beyond the limit callers are only counted, so that the report on a recursion
-    // millions of levels deep takes no longer than following its frame links.
+    // millions of levels deep takes no longer than stepping down its frames.
     if (++callers > max_reported_callers) continue;
     location at = locate(site);
     screen_text("... called from ");

@@ -81,11 +81,11 @@ template <int Fixed = -1, class Argument>
 [[gnu::always_inline]] inline il_word* enter_routine(symbol_entry* r, Argument arg, il_word* return_address) {
   const frame_layout* f = r->frame;
   il_word* top = call_stack_top;
-  il_word link = static_cast<il_word>(top - call_stack);
   int k = Fixed >= 0 ? Fixed : r->args;
   object* const* cells = f->cells;
   // One test per argument serves both the reference count and the integer checks.
   bool all_integers = true;
+  il_word saved_words = 0;
   if (++r->active_calls > 1) {
     // A safe point (see SAFE_POINT): a run that never ends loops or recurses, so
     // backward jumps and recursive calls are where a control-C is noticed, and a
@@ -106,7 +106,8 @@ template <int Fixed = -1, class Argument>
       top[k + j] = object_word(*cell);
       *cell = NO_VALUE;
     });
-    top += f->saved;
+    saved_words = f->saved;
+    top += saved_words;
   } else {
     for (int i = 0; i < k; ++i) {
       object a = arg(i);
@@ -117,7 +118,7 @@ template <int Fixed = -1, class Argument>
       *cells[i] = a;
     }
   }
-  top[0] = link;
+  top[0] = saved_words;
   top[1] = reinterpret_cast<il_word>(return_address);
   call_stack_top = top + 2;
   if (all_integers && (Fixed >= 0 || !(f->atom_params | f->sequence_params))) [[likely]] return f->checked_entry;
@@ -129,10 +130,11 @@ template <int Fixed = -1, class Argument>
 // return address.
 [[gnu::always_inline]] inline il_word* leave_routine(symbol_entry* r) {
   il_word* return_address = reinterpret_cast<il_word*>(call_stack_top[-1]);
-  il_word* frame = call_stack + call_stack_top[-2];
+  il_word* frame = call_stack_top - 2;
   const frame_layout* f = r->frame;
   object* const* cells = f->cells;
   if (--r->active_calls > 0) {
+    frame -= f->saved;
     for_each_cell(f->saved, [cells, frame](int i) {
       object* cell = cells[i];
       object old = *cell;

@@ -18,7 +18,7 @@ extern il_word* current_pc;
 // A frame of routine R, from its first word upwards:
 //   only when R was already active: the saved values of R's parameters, its other
 //     private variables, then its temporaries, one word each, in list order;
-//   the frame link: the word index (from call_stack) of the frame's first word;
+//   the count of saved values below (0 for a first activation);
 //   the return address: the IL word after the calling instruction.
 // While R runs the return address is the top word. Index 1 holds a return address
 // of 0, which ends every walk of the frames. A call-back pushes the interrupted

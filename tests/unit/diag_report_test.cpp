@@ -137,10 +137,10 @@ TEST(diag_report, crash_message_and_error_file_name_choose_what_is_written) {
   static il_word call_back_program[] = {jump_table[op::LEAVE]};
   static il_word outside[4];
   il_word* s = call_stack;
-  s[2] = 2;  // p's frame, called from top level
+  s[2] = 0;  // p's frame, called from top level: no saved values
   s[3] = reinterpret_cast<il_word>(unknown_caller ? outside + 1 : top_code + 3);
   s[4] = reinterpret_cast<il_word>(p_code + 5);  // the interrupted instruction
-  s[5] = 5;  // cb's frame, entered from the call-back program
+  s[5] = 0;  // cb's frame, entered from the call-back program
   s[6] = reinterpret_cast<il_word>(call_back_program);
   call_stack_top = s + 7;
   current_pc = cb_code + 1;
