@@ -34,6 +34,13 @@ inline il_word target_before(const il_word* return_address) { return *last_call_
 
 static_assert(opcode_table_checks::length(opcode_operands[op::CALL_ROUTINE]) == 1 &&
               opcode_operands[op::CALL_ROUTINE][0] == 'R');
+// The calls that a CALL_ROUTINE rewrites itself to keep its words.
+static_assert(op::CALL_ROUTINE_3 - op::CALL_ROUTINE_0 == 3);
+static_assert([] {
+  for (int op = op::CALL_ROUTINE_0; op <= op::CALL_ROUTINE_3; ++op)
+    if (opcode_table_checks::length(opcode_operands[op]) != 1 || opcode_operands[op][0] != 'R') return false;
+  return true;
+}());
 static_assert(opcode_operands[op::CALL_FUNC][opcode_table_checks::length(opcode_operands[op::CALL_FUNC]) - 1] == 't');
 
 }  // namespace call_layout
