@@ -60,7 +60,7 @@ int instruction_words(int op, const il_word* pc, const il_word* end) {
 
 bool leaves_block(int op) {
   return op == op::ENDWHILE || op == op::END_TOP_LEVEL || op == op::RETURN_PROC || op == op::RETURN_FUNC ||
-         op == op::MISSING_RETURN;
+         op == op::MISSING_RETURN || (op >= op::RETURN_FUNC_0 && op <= op::RETURN_PROC_3);
 }
 
 class unit_checker {
@@ -124,8 +124,8 @@ class unit_checker {
       case 'R': {
         const auto* r = reinterpret_cast<const symbol_entry*>(*w++);
         int op = opcode_of_word(*pc);
-        if (op >= op::CALL_ROUTINE_0 && op <= op::CALL_ROUTINE_3 &&
-            r->args != op - op::CALL_ROUTINE_0)
+        if (op >= op::CALL_ROUTINE_0_0 && op <= op::CALL_ROUTINE_3_2 &&
+            r->args != (op - op::CALL_ROUTINE_0_0) / 3)
           verifier_fault(b, pc, std::string(opcode_names[op]) + " of a routine with another argument count");
         for (int i = 0; i < r->args; ++i) value_cell(b, pc, *w++, false);
         if (r->token != tok::PROC) value_cell(b, pc, *w++, true);

@@ -63,8 +63,11 @@ frame_layout* make_frame_layout(symbol_entry* r) {
   for (short_entry* t = r->temps; t; t = t->next)
     if (!t->saved) f->cells[i++] = &t->value;
   fold_parameter_checks(f, r);
-  if (r->args <= 3 && !(f->atom_params | f->sequence_params))
-    f->fixed_call = jump_table[op::CALL_ROUTINE_0 + r->args];
+  int extra = f->saved - r->args;
+  if (r->args <= 3 && extra <= 2 && !(f->atom_params | f->sequence_params))
+    f->fixed_call = jump_table[op::CALL_ROUTINE_0_0 + 3 * r->args + extra];
+  if (f->saved <= 3)
+    f->fixed_return = jump_table[(r->token == tok::PROC ? op::RETURN_PROC_0 : op::RETURN_FUNC_0) + f->saved];
   r->frame = f;
   return f;
 }

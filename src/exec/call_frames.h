@@ -31,10 +31,12 @@ inline bool is_private_entry(const symbol_entry* e) { return e->scope <= SCOPE_P
 // double or report the failure as they always do.
 struct frame_layout {
   il_word* checked_entry;
-  // The opcode word that calls of the routine are rewritten to at their first run
-  // (a CALL_ROUTINE_k for a routine of k <= 3 arguments and no atom or sequence
-  // checks), or 0 to keep CALL_ROUTINE.
+  // The opcode words that the routine's calls and returns rewrite themselves to at
+  // their first run, or 0 to stay general: CALL_ROUTINE_k_e for k <= 3 arguments,
+  // e <= 2 saved cells beyond them and no atom or sequence checks; RETURN_FUNC_s and
+  // RETURN_PROC_s for s <= 3 saved cells.
   il_word fixed_call;
+  il_word fixed_return;
   uint32_t integer_params;   // bit i: parameter i must be an integer
   uint32_t atom_params;      // bit i: parameter i must be an atom
   uint32_t sequence_params;  // bit i: parameter i must be a sequence
@@ -76,8 +78,9 @@ template <class Step>
 // cell is written (after the cell's old value is saved, for a recursive call), so an
 // argument naming an earlier parameter of r sees that parameter's new value. The
 // caller has made room (call_stack_top is below call_stack_limit) and made r's layout.
-// Fixed >= 0 is the argument count of a routine whose layout chose CALL_ROUTINE_k.
-template <int Fixed = -1, class Argument>
+// Fixed >= 0 and Extra >= 0 are the argument count and the further saved cells of a
+// routine whose layout chose CALL_ROUTINE_k_e.
+template <int Fixed = -1, int Extra = -1, class Argument>
 [[gnu::always_inline]] inline il_word* enter_routine(symbol_entry* r, Argument arg, il_word* return_address) {
   const frame_layout* f = r->frame;
   il_word* top = call_stack_top;
@@ -101,12 +104,18 @@ template <int Fixed = -1, class Argument>
       }
       *cell = a;
     }
-    for_each_cell(f->saved - k, [top, cells, k](int j) {
+    auto save_and_empty = [top, cells, k](int j) {
       object* cell = cells[k + j];
       top[k + j] = object_word(*cell);
       *cell = NO_VALUE;
-    });
-    saved_words = f->saved;
+    };
+    if constexpr (Extra >= 0) {
+      for (int j = 0; j < Extra; ++j) save_and_empty(j);
+      saved_words = k + Extra;
+    } else {
+      for_each_cell(f->saved - k, save_and_empty);
+      saved_words = f->saved;
+    }
     top += saved_words;
   } else {
     for (int i = 0; i < k; ++i) {
@@ -121,26 +130,34 @@ template <int Fixed = -1, class Argument>
   top[0] = saved_words;
   top[1] = reinterpret_cast<il_word>(return_address);
   call_stack_top = top + 2;
-  if (all_integers && (Fixed >= 0 || !(f->atom_params | f->sequence_params))) [[likely]] return f->checked_entry;
+  if (all_integers && (Extra >= 0 || !(f->atom_params | f->sequence_params))) [[likely]] return f->checked_entry;
   return checked_start(r, f);
 }
 
 // Leaves the innermost activation of r: puts back the values its frame saved, or
 // for the last activation empties all its cells, and pops the frame; returns the
-// return address.
+// return address. Saved >= 0 is the saved count of a routine whose layout chose a
+// RETURN_FUNC_s or RETURN_PROC_s.
+template <int Saved = -1>
 [[gnu::always_inline]] inline il_word* leave_routine(symbol_entry* r) {
   il_word* return_address = reinterpret_cast<il_word*>(call_stack_top[-1]);
   il_word* frame = call_stack_top - 2;
   const frame_layout* f = r->frame;
   object* const* cells = f->cells;
-  if (--r->active_calls > 0) {
-    frame -= f->saved;
-    for_each_cell(f->saved, [cells, frame](int i) {
+  if (--r->active_calls != 0) {
+    auto restore = [cells, &frame](int i) {
       object* cell = cells[i];
       object old = *cell;
       *cell = word_object(frame[i]);
       if (is_heap_ref(old)) [[unlikely]] deref_object(old);
-    });
+    };
+    if constexpr (Saved >= 0) {
+      frame -= Saved;
+      for (int i = 0; i < Saved; ++i) restore(i);
+    } else {
+      frame -= f->saved;
+      for_each_cell(f->saved, restore);
+    }
   } else {
     for_each_cell(f->count, [cells](int i) {
       object* cell = cells[i];

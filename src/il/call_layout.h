@@ -35,9 +35,9 @@ inline il_word target_before(const il_word* return_address) { return *last_call_
 static_assert(opcode_table_checks::length(opcode_operands[op::CALL_ROUTINE]) == 1 &&
               opcode_operands[op::CALL_ROUTINE][0] == 'R');
 // The calls that a CALL_ROUTINE rewrites itself to keep its words.
-static_assert(op::CALL_ROUTINE_3 - op::CALL_ROUTINE_0 == 3);
+static_assert(op::CALL_ROUTINE_3_2 - op::CALL_ROUTINE_0_0 == 11);
 static_assert([] {
-  for (int op = op::CALL_ROUTINE_0; op <= op::CALL_ROUTINE_3; ++op)
+  for (int op = op::CALL_ROUTINE_0_0; op <= op::CALL_ROUTINE_3_2; ++op)
     if (opcode_table_checks::length(opcode_operands[op]) != 1 || opcode_operands[op][0] != 'R') return false;
   return true;
 }());

@@ -1,4 +1,4 @@
-// The instruction set: the one table of the 164 opcodes and what is generated from it.
+// The instruction set: the one table of the 180 opcodes and what is generated from it.
 #pragma once
 #include <cstdint>
 
@@ -178,10 +178,26 @@
   X(157, NEXT_BLOCK, "j", 5, JUMP, 0) \
   X(158, UNUSED_158, "", 5, NONE, 0) \
   X(159, CONCAT_N, "nt", 3, CONCAT_N, 0) \
-  X(160, CALL_ROUTINE_0, "R", 5, CALL_ROUTINE_0, 0) \
-  X(161, CALL_ROUTINE_1, "R", 5, CALL_ROUTINE_1, 0) \
-  X(162, CALL_ROUTINE_2, "R", 5, CALL_ROUTINE_2, 0) \
-  X(163, CALL_ROUTINE_3, "R", 5, CALL_ROUTINE_3, 0)
+  X(160, CALL_ROUTINE_0_0, "R", 5, CALL_ROUTINE_0_0, 0) \
+  X(161, CALL_ROUTINE_0_1, "R", 5, CALL_ROUTINE_0_1, 0) \
+  X(162, CALL_ROUTINE_0_2, "R", 5, CALL_ROUTINE_0_2, 0) \
+  X(163, CALL_ROUTINE_1_0, "R", 5, CALL_ROUTINE_1_0, 0) \
+  X(164, CALL_ROUTINE_1_1, "R", 5, CALL_ROUTINE_1_1, 0) \
+  X(165, CALL_ROUTINE_1_2, "R", 5, CALL_ROUTINE_1_2, 0) \
+  X(166, CALL_ROUTINE_2_0, "R", 5, CALL_ROUTINE_2_0, 0) \
+  X(167, CALL_ROUTINE_2_1, "R", 5, CALL_ROUTINE_2_1, 0) \
+  X(168, CALL_ROUTINE_2_2, "R", 5, CALL_ROUTINE_2_2, 0) \
+  X(169, CALL_ROUTINE_3_0, "R", 5, CALL_ROUTINE_3_0, 0) \
+  X(170, CALL_ROUTINE_3_1, "R", 5, CALL_ROUTINE_3_1, 0) \
+  X(171, CALL_ROUTINE_3_2, "R", 5, CALL_ROUTINE_3_2, 0) \
+  X(172, RETURN_FUNC_0, "rv", 5, RETURN_FUNC_0, 0) \
+  X(173, RETURN_FUNC_1, "rv", 5, RETURN_FUNC_1, 0) \
+  X(174, RETURN_FUNC_2, "rv", 5, RETURN_FUNC_2, 0) \
+  X(175, RETURN_FUNC_3, "rv", 5, RETURN_FUNC_3, 0) \
+  X(176, RETURN_PROC_0, "r", 5, RETURN_PROC_0, 0) \
+  X(177, RETURN_PROC_1, "r", 5, RETURN_PROC_1, 0) \
+  X(178, RETURN_PROC_2, "r", 5, RETURN_PROC_2, 0) \
+  X(179, RETURN_PROC_3, "r", 5, RETURN_PROC_3, 0)
 
 namespace op {
 enum opcode : int {
@@ -191,7 +207,7 @@ enum opcode : int {
 };
 }  // namespace op
 
-constexpr int opcode_count = 164;
+constexpr int opcode_count = 180;
 
 enum : uint8_t { RESULT_INTEGER = 1, RESULT_SEQUENCE = 3, RESULT_ATOM = 4, RESULT_OBJECT = 5 };
 enum : uint8_t { OPCODE_REQUEST_ONLY = 1 };
