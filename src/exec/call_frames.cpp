@@ -51,7 +51,8 @@ frame_layout* make_frame_layout(symbol_entry* r) {
   for (symbol_entry* p = r->next; is_private_entry(p); p = p->next) ++privates;
   int count = privates;
   for (short_entry* t = r->temps; t; t = t->next) ++count;
-  auto* f = static_cast<frame_layout*>(mem_alloc(sizeof(frame_layout) + count * sizeof(object*)));
+  // The cells, then the ones the last return empties.
+  auto* f = static_cast<frame_layout*>(mem_alloc(sizeof(frame_layout) + 2 * count * sizeof(object*)));
   *f = frame_layout{};
   f->count = count;
   f->call_words = call_layout::call_words(r->args, r->token != tok::PROC);
@@ -63,6 +64,10 @@ frame_layout* make_frame_layout(symbol_entry* r) {
   for (short_entry* t = r->temps; t; t = t->next)
     if (!t->saved) f->cells[i++] = &t->value;
   fold_parameter_checks(f, r);
+  object** emptied = f->cells + count;
+  f->emptied = emptied;
+  for (i = 0; i < count; ++i)
+    if (i >= r->args || i >= 32 || !(f->integer_params >> i & 1)) emptied[f->emptied_count++] = f->cells[i];
   int extra = f->saved - r->args;
   if (r->args <= 3 && extra <= 2 && !(f->atom_params | f->sequence_params))
     f->fixed_call = jump_table[op::CALL_ROUTINE_0_0 + 3 * r->args + extra];

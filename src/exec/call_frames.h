@@ -1,8 +1,8 @@
 // Entering and leaving a routine: the frame protocol shared by every kind of call.
 //
 // Every variable lives in one fixed value cell, so recursion works by saving: the
-// first activation of a routine saves nothing (its cells hold NO_VALUE while it is
-// inactive), and a call of an already active routine pushes the values of all its
+// first activation of a routine saves nothing (while it is inactive its cells hold
+// NO_VALUE, or an integer parameter its last integer), and a call of an already active routine pushes the values of all its
 // private cells and of the temporaries that hold a value across some call in its
 // code, which its return puts back. Every other temporary is written before it is
 // read within one activation, so its value is dead whenever a call starts or ends:
@@ -43,6 +43,12 @@ struct frame_layout {
   int call_words;            // length of a CALL_ROUTINE of the routine
   int saved;                 // parameters, private and loop variables, saved temporaries
   int count;                 // all cells: the saved ones, then the other temporaries
+  // The cells that the last return empties: all but the integer parameters. A call
+  // writes every parameter, and a checked integer parameter holds an integer when
+  // its routine returns, which needs no release; so while the routine is inactive
+  // such a cell may keep its last integer.
+  object* const* emptied;
+  int emptied_count;
   object* cells[];
 };
 
@@ -159,8 +165,8 @@ template <int Saved = -1>
       for_each_cell(f->saved, restore);
     }
   } else {
-    for_each_cell(f->count, [cells](int i) {
-      object* cell = cells[i];
+    for_each_cell(f->emptied_count, [emptied = f->emptied](int i) {
+      object* cell = emptied[i];
       object old = *cell;
       *cell = NO_VALUE;
       if (is_heap_ref(old)) [[unlikely]] deref_object(old);
