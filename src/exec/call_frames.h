@@ -94,8 +94,19 @@ template <int Fixed = -1, int Extra = -1, class Argument>
   object* const* cells = f->cells;
   // One test per argument serves both the reference count and the integer checks.
   bool all_integers = true;
-  il_word saved_words = 0;
-  if (++r->active_calls > 1) {
+  // Pushes the frame's last two words above its saved values; each path below has
+  // its own copy, so that with a fixed shape every offset is a constant.
+  auto push_frame = [&](int saved_words) [[gnu::always_inline]] {
+    top[saved_words] = static_cast<il_word>(saved_words);
+    top[saved_words + 1] = reinterpret_cast<il_word>(return_address);
+    call_stack_top = top + saved_words + 2;
+    if (all_integers && (Extra >= 0 || !(f->atom_params | f->sequence_params))) [[likely]] return f->checked_entry;
+    return checked_start(r, f);
+  };
+  // Tested before it is counted: a compare with memory, then a plain store or
+  // increment, instead of a load, add, store and compare.
+  if (r->active_calls != 0) {
+    ++r->active_calls;
     // A safe point (see SAFE_POINT): a run that never ends loops or recurses, so
     // backward jumps and recursive calls are where a control-C is noticed, and a
     // first activation costs nothing.
@@ -117,12 +128,11 @@ template <int Fixed = -1, int Extra = -1, class Argument>
     };
     if constexpr (Extra >= 0) {
       for (int j = 0; j < Extra; ++j) save_and_empty(j);
-      saved_words = k + Extra;
+      return push_frame(k + Extra);
     } else {
       for_each_cell(f->saved - k, save_and_empty);
-      saved_words = f->saved;
+      return push_frame(f->saved);
     }
-    top += saved_words;
   } else {
     for (int i = 0; i < k; ++i) {
       object a = arg(i);
@@ -132,12 +142,9 @@ template <int Fixed = -1, int Extra = -1, class Argument>
       }
       *cells[i] = a;
     }
+    r->active_calls = 1;
+    return push_frame(0);
   }
-  top[0] = saved_words;
-  top[1] = reinterpret_cast<il_word>(return_address);
-  call_stack_top = top + 2;
-  if (all_integers && (Extra >= 0 || !(f->atom_params | f->sequence_params))) [[likely]] return f->checked_entry;
-  return checked_start(r, f);
 }
 
 // Leaves the innermost activation of r: puts back the values its frame saved, or
