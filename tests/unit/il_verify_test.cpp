@@ -72,5 +72,13 @@ TEST_F(il_verifier, rejects_a_peephole_that_would_rewrite_another_instruction) {
   EXPECT_DEATH(emit_op(op::FLOOR), "a peephole for DIVIDE finds another instruction");
 }
 
+TEST_F(il_verifier, rejects_a_fixed_count_call_of_a_routine_with_another_count) {
+  symbol_entry* r = routine("r", tok::PROC, {});
+  reserve_code(2);
+  emit_opword(op::CALL_ROUTINE_1_0);
+  emit_word(reinterpret_cast<il_word>(r));
+  EXPECT_DEATH(finish(), "CALL_ROUTINE_1_0 of a routine with another argument count");
+}
+
 }  // namespace
 #endif
