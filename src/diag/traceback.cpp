@@ -184,7 +184,7 @@ void walk_callers(const symbol_entry* innermost) {
     // The crash routine's frame also returns to a LEAVE word, but it is no call-back:
     // no interrupted pc lies below it, and it has no caller to report.
     if (!return_address || is_crash_launcher_return(return_address)) break;
-    const il_word* frame = top - 2 - top[-2];
+    const il_word* frame = top - 2 - saved_in_frame(top[-2]);
     if (callers < max_reported_callers) restore_saved_values(reported, frame, top - 2);
     top = frame;
     const il_word* site = call_layout::last_call_word(return_address);

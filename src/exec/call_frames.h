@@ -96,17 +96,17 @@ template <int Fixed = -1, int Extra = -1, class Argument>
   bool all_integers = true;
   // Pushes the frame's last two words above its saved values; each path below has
   // its own copy, so that with a fixed shape every offset is a constant.
-  auto push_frame = [&](int saved_words) [[gnu::always_inline]] {
-    top[saved_words] = static_cast<il_word>(saved_words);
+  auto push_frame = [&](int saved_words, bool recursive) [[gnu::always_inline]] {
+    top[saved_words] = frame_word(saved_words, recursive);
     top[saved_words + 1] = reinterpret_cast<il_word>(return_address);
     call_stack_top = top + saved_words + 2;
     if (all_integers && (Extra >= 0 || !(f->atom_params | f->sequence_params))) [[likely]] return f->checked_entry;
     return checked_start(r, f);
   };
-  // Tested before it is counted: a compare with memory, then a plain store or
-  // increment, instead of a load, add, store and compare.
-  if (r->active_calls != 0) {
-    ++r->active_calls;
+  // Only the first call sets the flag and only the last return clears it, each with
+  // a constant: a count would chain every call and return of the routine through
+  // one read-modify-write of memory, which bounds the speed of a recursion.
+  if (r->active) {
     // A safe point (see SAFE_POINT): a run that never ends loops or recurses, so
     // backward jumps and recursive calls are where a control-C is noticed, and a
     // first activation costs nothing.
@@ -128,10 +128,10 @@ template <int Fixed = -1, int Extra = -1, class Argument>
     };
     if constexpr (Extra >= 0) {
       for (int j = 0; j < Extra; ++j) save_and_empty(j);
-      return push_frame(k + Extra);
+      return push_frame(k + Extra, true);
     } else {
       for_each_cell(f->saved - k, save_and_empty);
-      return push_frame(f->saved);
+      return push_frame(f->saved, true);
     }
   } else {
     for (int i = 0; i < k; ++i) {
@@ -142,8 +142,8 @@ template <int Fixed = -1, int Extra = -1, class Argument>
       }
       *cells[i] = a;
     }
-    r->active_calls = 1;
-    return push_frame(0);
+    r->active = 1;
+    return push_frame(0, false);
   }
 }
 
@@ -157,7 +157,7 @@ template <int Saved = -1>
   il_word* frame = call_stack_top - 2;
   const frame_layout* f = r->frame;
   object* const* cells = f->cells;
-  if (--r->active_calls != 0) {
+  if (frame[0] != frame_word(0, false)) {
     auto restore = [cells, &frame](int i) {
       object* cell = cells[i];
       object old = *cell;
@@ -172,6 +172,7 @@ template <int Saved = -1>
       for_each_cell(f->saved, restore);
     }
   } else {
+    r->active = 0;
     for_each_cell(f->emptied_count, [emptied = f->emptied](int i) {
       object* cell = emptied[i];
       object old = *cell;

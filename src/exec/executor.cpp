@@ -91,7 +91,8 @@ h_NONE:
 
 void run_top_level_code(symbol_entry* toplevel, il_word* start) {
   running_top_level = toplevel;
-  call_stack[1] = 0;  // the bottom return address ends every walk of the frames
+  call_stack[0] = frame_word(0, false);  // the bottom frame (see executor.h)
+  call_stack[1] = 0;
   call_stack_top = call_stack + 2;
   // The end follows the capacity reached so far: put back at the first capacity, it
   // would make every statement that recurses deeply grow the stack once more.
@@ -108,10 +109,10 @@ void reset_activations() {
     deref_object(old);
   };
   for (symbol_entry* r = symbol_list_head; r != symbol_sentinel; r = r->next) {
-    if (r->active_calls == 0 || r == toplevel_routine) continue;
+    if (!r->active || r == toplevel_routine) continue;
     for (symbol_entry* p = r->next; is_private_entry(p); p = p->next) empty(p->value);
     for (short_entry* t = r->temps; t; t = t->next) empty(t->value);
-    r->active_calls = 0;
+    r->active = 0;
   }
   for (short_entry* t = toplevel_routine->temps; t; t = t->next) empty(t->value);
   call_stack_top = call_stack + 2;
@@ -134,6 +135,7 @@ void init_executor() {
   install_machine_exception_handler();
   call_stack_size = initial_call_stack_words;
   call_stack = static_cast<il_word*>(mem_alloc(sizeof(il_word) * call_stack_size));
+  call_stack[0] = frame_word(0, false);
   call_stack[1] = 0;
   call_stack_top = call_stack + 2;
   call_stack_end = call_stack + call_stack_size - call_stack_slack;

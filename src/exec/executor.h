@@ -18,10 +18,12 @@ extern il_word* current_pc;
 // A frame of routine R, from its first word upwards:
 //   only when R was already active: the saved values of R's parameters, its other
 //     private variables, then its temporaries, one word each, in list order;
-//   the count of saved values below (0 for a first activation);
+//   the frame word (frame_word): how many values lie saved below, and whether R
+//     was already active;
 //   the return address: the IL word after the calling instruction.
-// While R runs the return address is the top word. Index 1 holds a return address
-// of 0, which ends every walk of the frames. A call-back pushes the interrupted
+// While R runs the return address is the top word. Indexes 0 and 1 hold the frame
+// word of a first activation and a return address of 0: the bottom frame, whose
+// return address ends every walk of the frames. A call-back pushes the interrupted
 // current_pc below the frame of the routine it calls; that frame's return address
 // points at a LEAVE word.
 extern il_word* call_stack;
@@ -31,6 +33,16 @@ extern il_word* call_stack_end;    // capacity - 5 words: the last 5 are slack
 extern il_word* call_stack_limit;  // call_stack_end - max_frame_words: a call at or above grows first
 // The largest private count plus temporaries of any routine compiled so far.
 extern int max_frame_words;
+
+// The frame word of an activation that saved `saved` values: 0 for a first
+// activation, which saves none, and odd for a recursive one, even when it saved none.
+constexpr il_word frame_word(int saved, bool recursive) {
+  return static_cast<il_word>(saved) << 1 | (recursive ? 1 : 0);
+}
+constexpr int saved_in_frame(il_word frame_word) { return static_cast<int>(frame_word >> 1); }
+// The running activation is the first of its routine (and so its only one); at
+// top level, the bottom frame says so.
+inline bool running_first_activation() { return call_stack_top[-2] == 0; }
 
 inline il_word object_word(object x) { return static_cast<uint32_t>(x); }
 inline object word_object(il_word w) { return static_cast<object>(static_cast<uint32_t>(w)); }

@@ -170,7 +170,6 @@ void init_parser() {
   current_routine = nullptr;
   toplevel_routine->args = 0;
   toplevel_routine->temps = nullptr;
-  toplevel_routine->active_calls = 1;
   start_top_level_block();
 }
 

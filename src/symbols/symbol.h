@@ -54,7 +54,7 @@ struct symbol_entry {
   uint16_t opcode;         // builtins: opcode of the keyword table
   uint8_t args;            // builtins: argument count; routines: parameter count
   uint8_t side_effects;
-  int32_t active_calls;    // routines: activations now running
+  int32_t active;          // routines: 1 from the first call to the last return
   const char* name;
   symbol_entry* bucket_next;
   int16_t token;

@@ -82,7 +82,7 @@ TEST_F(exec_calls, recursion_ten_thousand_deep_restores_every_level) {
   run_statement();
   EXPECT_EQ(result->value, 10000);
   EXPECT_GT(call_stack_size, 8 * initial_size) << "the stack grew several times";
-  EXPECT_EQ(depth->active_calls, 0);
+  EXPECT_EQ(depth->active, 0);
   EXPECT_TRUE(all_cells_empty(depth));
   EXPECT_EQ(call_stack_top, call_stack + 2);
 }
@@ -110,7 +110,7 @@ TEST_F(exec_calls, factorial_and_the_private_cells_afterwards) {
   run_statement();
   EXPECT_EQ(result->value, 3628800);
   EXPECT_EQ(k->value, NO_VALUE);
-  EXPECT_EQ(fact->active_calls, 0);
+  EXPECT_EQ(fact->active, 0);
 }
 
 // swap_sum(a, b, d): if d = 0 then return a * 10 + b end if; return swap_sum(b, a, d - 1)
@@ -232,7 +232,7 @@ TEST_F(exec_calls, a_nested_activation_returns_through_leave) {
   --call_stack_top;
   EXPECT_EQ(answer->value, 42);
   EXPECT_EQ(call_stack_top, top);
-  EXPECT_EQ(twice->active_calls, 0);
+  EXPECT_EQ(twice->active, 0);
   executor(nullptr);  // returns at once
 }
 

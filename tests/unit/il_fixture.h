@@ -33,7 +33,6 @@ class il_test : public ::testing::Test {
     init_emitter();
     init_jump_lists();
     toplevel_routine->temps = nullptr;
-    toplevel_routine->active_calls = 1;
     max_frame_words = 1;
     next_line(1);
     start_top_level();
