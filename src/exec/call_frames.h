@@ -84,12 +84,14 @@ template <class Step>
 // cell is written (after the cell's old value is saved, for a recursive call), so an
 // argument naming an earlier parameter of r sees that parameter's new value. The
 // caller has made room (call_stack_top is below call_stack_limit) and made r's layout.
+// top_index is the executor's copy of the top's index; both are moved past the frame.
 // Fixed >= 0 and Extra >= 0 are the argument count and the further saved cells of a
 // routine whose layout chose CALL_ROUTINE_k_e.
 template <int Fixed = -1, int Extra = -1, class Argument>
-[[gnu::always_inline]] inline il_word* enter_routine(symbol_entry* r, Argument arg, il_word* return_address) {
+[[gnu::always_inline]] inline il_word* enter_routine(symbol_entry* r, Argument arg, il_word* return_address,
+                                                     ptrdiff_t& top_index) {
   const frame_layout* f = r->frame;
-  il_word* top = call_stack_top;
+  il_word* top = call_stack + top_index;
   int k = Fixed >= 0 ? Fixed : r->args;
   object* const* cells = f->cells;
   // One test per argument serves both the reference count and the integer checks.
@@ -99,6 +101,7 @@ template <int Fixed = -1, int Extra = -1, class Argument>
   auto push_frame = [&](int saved_words, bool recursive) [[gnu::always_inline]] {
     top[saved_words] = frame_word(saved_words, recursive);
     top[saved_words + 1] = reinterpret_cast<il_word>(return_address);
+    top_index += saved_words + 2;
     call_stack_top = top + saved_words + 2;
     if (all_integers && (Extra >= 0 || !(f->atom_params | f->sequence_params))) [[likely]] return f->checked_entry;
     return checked_start(r, f);
@@ -148,13 +151,14 @@ template <int Fixed = -1, int Extra = -1, class Argument>
 }
 
 // Leaves the innermost activation of r: puts back the values its frame saved, or
-// for the last activation empties all its cells, and pops the frame; returns the
-// return address. Saved >= 0 is the saved count of a routine whose layout chose a
-// RETURN_FUNC_s or RETURN_PROC_s.
+// for the last activation empties all its cells, and pops the frame (top_index and
+// call_stack_top move down); returns the return address. Saved >= 0 is the saved
+// count of a routine whose layout chose a RETURN_FUNC_s or RETURN_PROC_s.
 template <int Saved = -1>
-[[gnu::always_inline]] inline il_word* leave_routine(symbol_entry* r) {
-  il_word* return_address = reinterpret_cast<il_word*>(call_stack_top[-1]);
-  il_word* frame = call_stack_top - 2;
+[[gnu::always_inline]] inline il_word* leave_routine(symbol_entry* r, ptrdiff_t& top_index) {
+  il_word* top = call_stack + top_index;
+  il_word* return_address = reinterpret_cast<il_word*>(top[-1]);
+  il_word* frame = top - 2;
   const frame_layout* f = r->frame;
   object* const* cells = f->cells;
   if (frame[0] != frame_word(0, false)) {
@@ -180,6 +184,7 @@ template <int Saved = -1>
       if (is_heap_ref(old)) [[unlikely]] deref_object(old);
     });
   }
+  top_index = frame - call_stack;
   call_stack_top = frame;
   return return_address;
 }

@@ -34,6 +34,7 @@
 // Locals of the executor that fragments may use:
 //   pc              il_word*  the instruction being executed
 //   call_function   bool      set by CALL_FUNC for the handler it shares with CALL_PROC
+//   stack_index     ptrdiff_t call_stack_top - call_stack, which calls and returns update
 #pragma once
 #include "core/errors.h"
 #include "core/object.h"

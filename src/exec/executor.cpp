@@ -70,6 +70,13 @@ int opcode_of_word(il_word w) {
   }
 
   il_word* pc = start;
+  // The call stack's top as a word index, kept in a register by the calls and
+  // returns of this activation, which also store call_stack_top for every other
+  // reader: reading the global back would chain each call and return through
+  // memory. An index, not a pointer, stays right when a call-back nested in a
+  // handler grows (and so moves) the stack, and such a call-back leaves the top
+  // where it found it.
+  ptrdiff_t stack_index = call_stack_top - call_stack;
   // Kept in memory: as a register, every dispatch would copy its value back in.
   [[maybe_unused]] volatile bool call_function = false;
   current_pc = start;
