@@ -35,6 +35,8 @@ void fold_parameter_checks(frame_layout* f, symbol_entry* r) {
 
 }  // namespace
 
+void drop_cell_value(object x) { deref_object(x); }
+
 il_word* checked_start(const symbol_entry* r, const frame_layout* f) {
   object* const* cells = f->cells;
   for (uint32_t m = f->integer_params; m; m &= m - 1)

@@ -59,6 +59,11 @@ frame_layout* make_frame_layout(symbol_entry* r);
 // atoms or sequences: the checked entry when every opening check passes.
 il_word* checked_start(const symbol_entry* r, const frame_layout* f);
 
+// deref_object out of line, for the returns: a heap object in a cell that a return
+// puts back or empties is rare, and every return shape has its straight-line steps,
+// whose inlined releases would make the executor too large to inline elsewhere.
+[[gnu::noinline]] void drop_cell_value(object x);
+
 // Runs step(i) for every i below n, from the highest down: for the few cells of a
 // typical routine, straight-line steps entered at their count, without a loop.
 template <class Step>
@@ -166,7 +171,7 @@ template <int Saved = -1>
       object* cell = cells[i];
       object old = *cell;
       *cell = word_object(frame[i]);
-      if (is_heap_ref(old)) [[unlikely]] deref_object(old);
+      if (is_heap_ref(old)) [[unlikely]] drop_cell_value(old);
     };
     if constexpr (Saved >= 0) {
       frame -= Saved;
@@ -181,7 +186,7 @@ template <int Saved = -1>
       object* cell = emptied[i];
       object old = *cell;
       *cell = NO_VALUE;
-      if (is_heap_ref(old)) [[unlikely]] deref_object(old);
+      if (is_heap_ref(old)) [[unlikely]] drop_cell_value(old);
     });
   }
   top_index = frame - call_stack;
