@@ -12,9 +12,6 @@
 int prev_op = -1;
 il_word* last_opword;
 int fresh_result;
-il_word emit_arg;
-il_word emit_arg2;
-int while_true;
 
 namespace {
 

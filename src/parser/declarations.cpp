@@ -13,8 +13,6 @@ int private_count;
 
 namespace {
 
-il_word address_word(const void* p) { return reinterpret_cast<il_word>(p); }
-
 bool is_declarable_name(int t) { return t == tok::VARIABLE || t == tok::FUNC || t == tok::TYPE || t == tok::PROC; }
 bool is_private_name(int t) { return is_declarable_name(t) || t == tok::NAMESPACE; }
 bool is_type_token(int t) { return t == tok::TYPE || t == tok::QUALIFIED_TYPE; }
@@ -89,13 +87,9 @@ void parse_routine(int kind, int global) {
   symbol_entry* p = r->next;
   for (int i = 0; i < r->args; ++i, p = p->next) emit_type_check(p);
   if (options.trace) {
-    emit_op(op::TRACE_ROUTINE);
-    emit_word(address_word(r));
+    emit_trace_hook(op::TRACE_ROUTINE, r);
     p = r->next;
-    for (int i = 0; i < r->args; ++i, p = p->next) {
-      emit_op(op::TRACE_VAR);
-      emit_word(address_word(p));
-    }
+    for (int i = 0; i < r->args; ++i, p = p->next) emit_trace_hook(op::TRACE_VAR, p);
     emit_op(op::TRACE_GLOBALS);
   }
 
@@ -108,10 +102,7 @@ void parse_routine(int kind, int global) {
 
   if (kind == tok::PROCEDURE) {
     mark_statement(1);
-    if (options.trace) {
-      emit_op(op::TRACE_ROUTINE);
-      emit_word(address_word(r));
-    }
+    if (options.trace) emit_trace_hook(op::TRACE_ROUTINE, r);
     emit_op(op::RETURN_PROC);
   } else if (!returned) {
     compile_error(kind == tok::FUNCTION ? "no value returned from function" : "type must return true / false value");
@@ -187,8 +178,7 @@ void parse_var_decl(symbol_entry* type, int global) {
       link_front(e);
       rebind_pushed_back(e);
       e->usage = USAGE_ASSIGNED;
-      emit_arg = address_word(e);
-      emit_op(op::ASSIGN);
+      emit_assign(e);
     }
     token t = get_token();
     if (t.number != tok::COMMA) {

@@ -1,5 +1,6 @@
 // State and routines shared by the expression, statement and declaration parsers.
 #pragma once
+#include "emit/emit.h"
 #include "source/scanner.h"
 #include "symbols/symbol.h"
 
@@ -31,7 +32,7 @@ int parse_list();
 extern int sc_depth;     // conditions being parsed, less the lists inside them
 extern int sc_used;      // the current condition has emitted a short-circuit jump
 extern int sc_last_op;   // AND or OR when the last one was followed by then/do
-extern il_word* sc_jump; // jump word of the last short-circuit of the expression
+extern forward_jump sc_jump;  // jump of the last short-circuit of the expression
 
 // Initialisation tracking: which variables are proved assigned at which level.
 extern int block_level;

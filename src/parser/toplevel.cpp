@@ -158,7 +158,7 @@ void clear_item_state() {
   loop_depth = 0;
   block_level = 0;
   sc_depth = sc_used = sc_last_op = 0;
-  sc_jump = nullptr;
+  sc_jump = {};
   returned = 0;
   private_count = 0;
 }
