@@ -6,11 +6,7 @@
 #include "emit/il_verify.h"
 #include "emit/store_internal.h"
 
-il_word* cur_block;
-il_word* code_ptr;
-il_word* code_end;
-symbol_entry* current_routine;
-int temp_count;
+emitter_state emitter;
 
 namespace {
 

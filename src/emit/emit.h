@@ -26,21 +26,41 @@ inline code_block_header* block_header(const il_word* block) {
   return reinterpret_cast<code_block_header*>(const_cast<il_word*>(block) - 4);
 }
 
-extern il_word* cur_block;  // first IL word of the block being written
-extern il_word* code_ptr;   // next free IL word
-extern il_word* code_end;   // end of the current chunk
+// The emitter's state, in one place; the code reads the fields by the names below.
+struct emitter_state {
+  il_word* cur_block;  // first IL word of the block being written
+  il_word* code_ptr;   // next free IL word
+  il_word* code_end;   // end of the current chunk
+  // The routine being compiled (_toplevel_ between routines, null while a routine's
+  // header is read): owner of new blocks, line tables and temporaries.
+  symbol_entry* current_routine;
+  // Temporaries created for the routine being compiled.
+  int temp_count;
 
-// The routine being compiled (_toplevel_ between routines, null while a routine's
-// header is read): owner of new blocks, line tables and temporaries.
-extern symbol_entry* current_routine;
-// Temporaries created for the routine being compiled.
-extern int temp_count;
+  // What the peepholes know of the last request. The opcode word of the instruction
+  // written last, which they rewrite.
+  il_word* last_opword;
+  // Opcode number of the last request (or of what it was rewritten into); 22 after a
+  // change of chunk, -1 initially and after push_operand.
+  int prev_op = -1;
+  // 1 when the last instruction ends with a target word holding a new temporary that
+  // is also the top of the operand stack.
+  int fresh_result;
+};
+extern emitter_state emitter;
+
+inline auto& cur_block = emitter.cur_block;
+inline auto& code_ptr = emitter.code_ptr;
+inline auto& code_end = emitter.code_end;
+inline auto& current_routine = emitter.current_routine;
+inline auto& temp_count = emitter.temp_count;
+inline auto& last_opword = emitter.last_opword;
+inline auto& prev_op = emitter.prev_op;
+inline auto& fresh_result = emitter.fresh_result;
 
 // Makes sure n more words fit with 20 to spare; otherwise continues the code in a new
 // block of a new chunk through NEXT_BLOCK, so an instruction never straddles chunks.
 void reserve_code(int n);
-// The opcode word of the instruction written last, which the peepholes rewrite.
-extern il_word* last_opword;
 inline void emit_opword(int op) {
   last_opword = code_ptr;
   *code_ptr++ = jump_table[op];
@@ -76,15 +96,9 @@ int operand_count();
 // 1 when the operand is known to hold an integer at run time.
 int is_integer_operand(const symbol_entry* entry);
 
-// Opcode number of the last request (or of what it was rewritten into); 22 after a
-// change of chunk, -1 initially and after push_operand.
-extern int prev_op;
 // The instruction that prev_op names, for a peephole to rewrite or read its operands:
 // word 0 is its opcode word. The checked build verifies that it is that opcode.
 il_word* previous_instruction();
-// 1 when the last instruction ends with a target word holding a new temporary that
-// is also the top of the operand stack.
-extern int fresh_result;
 
 // Start-up: the operand stack of 150 entries, no chunks, no block, no line table.
 void init_emitter();
@@ -132,10 +146,17 @@ struct source_line {
 };
 enum : uint8_t { LINE_TRACE = 1, LINE_PROFILE_TIME = 2, LINE_PROFILE = 4 };
 
-extern source_line* source_lines;
-extern int source_line_count;  // records in use, including the unused index 0
-// Index of the record of the line the scanner is on.
-extern int current_line_index;
+struct source_lines_state {
+  source_line* source_lines;
+  int source_line_count;  // records in use, including the unused index 0
+  // Index of the record of the line the scanner is on.
+  int current_line_index;
+};
+extern source_lines_state line_records;
+
+inline auto& source_lines = line_records.source_lines;
+inline auto& source_line_count = line_records.source_line_count;
+inline auto& current_line_index = line_records.current_line_index;
 
 // Appends the record of the line just read into the reader's line buffer; its text
 // (without the final line feed) is kept only under trace or profile. The reader

@@ -9,10 +9,6 @@
 #include "symbols/keyword_table.h"
 #include "symbols/symbol.h"
 
-int prev_op = -1;
-il_word* last_opword;
-int fresh_result;
-
 namespace {
 
 constexpr int initial_operands = 150;

@@ -10,9 +10,7 @@
 #include "symbols/keyword_table.h"
 #include "symbols/symbol.h"
 
-source_line* source_lines;
-int source_line_count;
-int current_line_index;
+source_lines_state line_records;
 
 namespace {
 

@@ -9,8 +9,6 @@
 #include "symbols/keyword_table.h"
 #include "symbols/symbol_table.h"
 
-int private_count;
-
 namespace {
 
 bool is_declarable_name(int t) { return t == tok::VARIABLE || t == tok::FUNC || t == tok::TYPE || t == tok::PROC; }

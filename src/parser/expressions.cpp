@@ -66,11 +66,6 @@ nesting_guard::nesting_guard() {
 
 nesting_guard::~nesting_guard() { --nesting; }
 
-int sc_depth;
-int sc_used;
-int sc_last_op;
-forward_jump sc_jump;
-
 namespace {
 
 bool is_comparison(int t) { return t >= tok::LT && t <= tok::GT; }

@@ -2,8 +2,6 @@
 #include "emit/emit.h"
 #include "parser/parser_internal.h"
 
-int block_level;
-
 namespace {
 
 constexpr int checked_capacity = 80;

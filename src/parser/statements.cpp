@@ -9,9 +9,6 @@
 #include "symbols/keyword_table.h"
 #include "symbols/symbol_table.h"
 
-int loop_depth;
-int returned;
-
 namespace {
 
 // The first parameter of a user-defined type is the entry after it.
