@@ -3,6 +3,7 @@
 
 #include "core/alloc.h"
 #include "emit/emit.h"
+#include "emit/emit_internal.h"
 #include "emit/il_verify.h"
 #include "emit/store_internal.h"
 

@@ -61,13 +61,6 @@ inline auto& fresh_result = emitter.fresh_result;
 // Makes sure n more words fit with 20 to spare; otherwise continues the code in a new
 // block of a new chunk through NEXT_BLOCK, so an instruction never straddles chunks.
 void reserve_code(int n);
-inline void emit_opword(int op) {
-  last_opword = code_ptr;
-  *code_ptr++ = jump_table[op];
-}
-inline void emit_word(il_word w) { *code_ptr++ = w; }
-inline void emit_count(int n) { *code_ptr++ = static_cast<il_word>(n); }
-inline void patch_word(il_word* address, il_word w) { *address = w; }
 
 // Starts a block owned by current_routine; returns its first IL word.
 il_word* new_code_block();
@@ -146,6 +139,8 @@ struct source_line {
 };
 enum : uint8_t { LINE_TRACE = 1, LINE_PROFILE_TIME = 2, LINE_PROFILE = 4 };
 
+// The records of the lines read, in one place; the code reads the fields by the
+// names below.
 struct source_lines_state {
   source_line* source_lines;
   int source_line_count;  // records in use, including the unused index 0

@@ -86,6 +86,6 @@ forward_jump emit_short_circuit_jump(int op) {
 }
 
 void make_condition_branch(forward_jump j, int op) {
-  // The jump is the third operand of the short-circuit forms, in or out of a condition.
-  patch_word(j.word - 3, jump_table[op]);
+  // The jump is the last operand of the short-circuit forms, in or out of a condition.
+  patch_word(j.word - (instruction_words(op) - 1), jump_table[op]);
 }

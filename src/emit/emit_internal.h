@@ -1,7 +1,15 @@
-// Helpers shared by the files of emit_op (not for other areas).
+// Helpers shared by the emitter's files (not for other areas): the writers of code words.
 #pragma once
 #include "emit/emit.h"
 #include "symbols/symbol.h"
+
+inline void emit_opword(int op) {
+  last_opword = code_ptr;
+  *code_ptr++ = jump_table[op];
+}
+inline void emit_word(il_word w) { *code_ptr++ = w; }
+inline void emit_count(int n) { *code_ptr++ = static_cast<il_word>(n); }
+inline void patch_word(il_word* address, il_word w) { *address = w; }
 
 inline void emit_entry(const symbol_entry* e) { emit_word(reinterpret_cast<il_word>(e)); }
 

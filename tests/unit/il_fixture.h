@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "emit/emit.h"
+#include "emit/emit_internal.h"
 #include "emit/il_verify.h"
 #include "exec/disasm.h"
 #include "exec/executor.h"
