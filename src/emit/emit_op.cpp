@@ -202,6 +202,40 @@ void emit_floor() {
   emit_plain(op::FLOOR, UNARY_TYPED);
 }
 
+}  // namespace
+
+void emit_sequence(int n) {
+  if (n == 0) {
+    push_result(new_string_constant("", 0));
+    fresh_result = 0;
+    prev_op = op::MAKE_SEQ_N;
+    return;
+  }
+  static_assert(has_operands(op::MAKE_SEQ_N, "nt") && has_operands(op::MAKE_SEQ_2, "vvt"));
+  reserve_code(n + 5);
+  if (n == 2) {
+    emit_opword(op::MAKE_SEQ_2);
+  } else {
+    emit_opword(op::MAKE_SEQ_N);
+    emit_count(n);
+  }
+  for (int i = 0; i < n; ++i) emit_entry(pop_operand());
+  emit_result(false);
+  prev_op = op::MAKE_SEQ_N;
+}
+
+void emit_concat_n(int n) {
+  static_assert(has_operands(op::CONCAT_N, "nt"));
+  reserve_code(n + 5);
+  emit_opword(op::CONCAT_N);
+  emit_count(n);
+  for (int i = 0; i < n; ++i) emit_entry(pop_operand());
+  emit_result(false);
+  prev_op = op::CONCAT_N;
+}
+
+namespace {
+
 void emit_subscript_read() {
   reserve_code(instruction_words(op::SUBS_READ));
   static_assert(has_operands(op::SUBS_READ, "vvt") && has_operands(op::SUBS_READ_CHK, "vvt"));
@@ -217,6 +251,77 @@ void emit_subscript_read() {
   fresh_result = 1;
   prev_op = op;
 }
+
+}  // namespace
+
+// The instruction before takes the variable as its target when it has just
+// computed the value into a temporary.
+void emit_assign(symbol_entry* v) {
+  reserve_code(instruction_words(op::ASSIGN));
+  static_assert(has_operands(op::ASSIGN, "vt") && has_operands(op::ASSIGN_INT, "vt"));
+  symbol_entry* s = pop_operand();
+  if (fresh_result == 1) {
+    --code_ptr;
+    emit_entry(v);
+    if (is_integer_operand(v)) {
+      int typed = -1;
+      if (prev_op == op::SUBS_READ)
+        typed = op::SUBS_READ_INT;
+      else if (prev_op == op::ADD_ONE)
+        typed = op::ADD_ONE_INT;
+      else if ((prev_op == op::ADD || prev_op == op::SUBTRACT) &&
+               is_integer_operand(entry_at(previous_instruction() + 1)) &&
+               is_integer_operand(entry_at(previous_instruction() + 2)))
+        typed = prev_op == op::ADD ? op::ADD_INT : op::SUBTRACT_INT;
+      if (typed >= 0) {
+        patch_word(previous_instruction(), jump_table[typed]);
+        prev_op = typed;
+      } else if (temporary_kind(s) == KIND_INTEGER) {
+        prev_op = op::ASSIGN_INT;
+      }
+    }
+  } else {
+    int op = is_integer_operand(s) && is_integer_operand(v) ? op::ASSIGN_INT : op::ASSIGN;
+    emit_opword(op);
+    emit_entry(s);
+    emit_entry(v);
+    prev_op = op;
+  }
+  fresh_result = 0;
+}
+
+// A check that cannot fail is left out: after a plain assignment the source tells,
+// otherwise the kind of value the last instruction produced.
+void emit_value_check(int op, symbol_entry* v) {
+  fresh_result = 0;
+  bool skip = false;
+  if (prev_op == op::ASSIGN) {
+    const symbol_entry* source = entry_at(previous_instruction() + 1);
+    bool constant = source->mode == MODE_CONSTANT;
+    if (op == op::CHECK_INTEGER)
+      skip = is_integer_operand(source);
+    else if (op == op::CHECK_SEQUENCE)
+      skip = constant && is_sequence(source->value);
+    else
+      skip = (constant && is_atom(source->value)) || is_integer_operand(source);
+  } else if (prev_op != -1) {
+    uint8_t r = op_result_type[prev_op];
+    if (op == op::CHECK_INTEGER)
+      skip = r == RESULT_INTEGER;
+    else if (op == op::CHECK_SEQUENCE)
+      skip = r == RESULT_SEQUENCE;
+    else
+      skip = r == RESULT_INTEGER || r == RESULT_ATOM;
+  }
+  if (!skip) {
+    reserve_code(instruction_words(op));
+    emit_opword(op);
+    emit_entry(v);
+  }
+  prev_op = op;
+}
+
+namespace {
 
 // The truth of the right operand into the temporary its short-circuit began.
 void emit_truth(int op) {
@@ -298,103 +403,6 @@ void emit_slice_read() {
 }
 
 }  // namespace
-
-void emit_sequence(int n) {
-  if (n == 0) {
-    push_result(new_string_constant("", 0));
-    fresh_result = 0;
-    prev_op = op::MAKE_SEQ_N;
-    return;
-  }
-  static_assert(has_operands(op::MAKE_SEQ_N, "nt") && has_operands(op::MAKE_SEQ_2, "vvt"));
-  reserve_code(n + 5);
-  if (n == 2) {
-    emit_opword(op::MAKE_SEQ_2);
-  } else {
-    emit_opword(op::MAKE_SEQ_N);
-    emit_count(n);
-  }
-  for (int i = 0; i < n; ++i) emit_entry(pop_operand());
-  emit_result(false);
-  prev_op = op::MAKE_SEQ_N;
-}
-
-void emit_concat_n(int n) {
-  static_assert(has_operands(op::CONCAT_N, "nt"));
-  reserve_code(n + 5);
-  emit_opword(op::CONCAT_N);
-  emit_count(n);
-  for (int i = 0; i < n; ++i) emit_entry(pop_operand());
-  emit_result(false);
-  prev_op = op::CONCAT_N;
-}
-
-// The instruction before takes the variable as its target when it has just
-// computed the value into a temporary.
-void emit_assign(symbol_entry* v) {
-  reserve_code(instruction_words(op::ASSIGN));
-  static_assert(has_operands(op::ASSIGN, "vt") && has_operands(op::ASSIGN_INT, "vt"));
-  symbol_entry* s = pop_operand();
-  if (fresh_result == 1) {
-    --code_ptr;
-    emit_entry(v);
-    if (is_integer_operand(v)) {
-      int typed = -1;
-      if (prev_op == op::SUBS_READ)
-        typed = op::SUBS_READ_INT;
-      else if (prev_op == op::ADD_ONE)
-        typed = op::ADD_ONE_INT;
-      else if ((prev_op == op::ADD || prev_op == op::SUBTRACT) &&
-               is_integer_operand(entry_at(previous_instruction() + 1)) &&
-               is_integer_operand(entry_at(previous_instruction() + 2)))
-        typed = prev_op == op::ADD ? op::ADD_INT : op::SUBTRACT_INT;
-      if (typed >= 0) {
-        patch_word(previous_instruction(), jump_table[typed]);
-        prev_op = typed;
-      } else if (temporary_kind(s) == KIND_INTEGER) {
-        prev_op = op::ASSIGN_INT;
-      }
-    }
-  } else {
-    int op = is_integer_operand(s) && is_integer_operand(v) ? op::ASSIGN_INT : op::ASSIGN;
-    emit_opword(op);
-    emit_entry(s);
-    emit_entry(v);
-    prev_op = op;
-  }
-  fresh_result = 0;
-}
-
-// A check that cannot fail is left out: after a plain assignment the source tells,
-// otherwise the kind of value the last instruction produced.
-void emit_value_check(int op, symbol_entry* v) {
-  fresh_result = 0;
-  bool skip = false;
-  if (prev_op == op::ASSIGN) {
-    const symbol_entry* source = entry_at(previous_instruction() + 1);
-    bool constant = source->mode == MODE_CONSTANT;
-    if (op == op::CHECK_INTEGER)
-      skip = is_integer_operand(source);
-    else if (op == op::CHECK_SEQUENCE)
-      skip = constant && is_sequence(source->value);
-    else
-      skip = (constant && is_atom(source->value)) || is_integer_operand(source);
-  } else if (prev_op != -1) {
-    uint8_t r = op_result_type[prev_op];
-    if (op == op::CHECK_INTEGER)
-      skip = r == RESULT_INTEGER;
-    else if (op == op::CHECK_SEQUENCE)
-      skip = r == RESULT_SEQUENCE;
-    else
-      skip = r == RESULT_INTEGER || r == RESULT_ATOM;
-  }
-  if (!skip) {
-    reserve_code(instruction_words(op));
-    emit_opword(op);
-    emit_entry(v);
-  }
-  prev_op = op;
-}
 
 void emit_op(int op) {
   if (op < 0 || op >= opcode_count) return;
