@@ -74,48 +74,6 @@ void patch_false_exits(false_exits e) {
 
 bool is_assignment_operator(int t) { return t == tok::EQ || (t >= tok::PLUS_EQUALS && t <= tok::CONCAT_EQUALS); }
 
-// v = expr, or v op= expr.
-void assign_whole(symbol_entry* v, int operator_token) {
-  if (operator_token == tok::EQ) {
-    parse_expr();
-    check_initialised(v, 0);
-  } else {
-    check_initialised(v, 1);
-    v->usage |= USAGE_READ;
-    push_operand(v);
-    parse_expr();
-    op_assign(operator_token);
-  }
-  emit_assign(v);
-  emit_type_check(v);
-}
-
-// v[...] = expr or v[...] op= expr, with its subscripts (a slice's two bounds last)
-// on the operand stack.
-void assign_element(symbol_entry* v, int subscripts, bool slice, int operator_token) {
-  bool with_operator = operator_token != tok::EQ;
-  parse_expr();
-  check_initialised(v, 1);
-  push_operand(v);
-  if (subscripts > 1) emit_subscript_path(subscripts, slice);
-  if (slice && !with_operator) {
-    emit_op(op::SLICE_STORE);
-  } else if (slice) {
-    emit_op(op::SLICE_READ_OPASSIGN);
-    op_assign(operator_token);
-    push_operand(v);
-    emit_op(op::SLICE_STORE);
-  } else if (!with_operator) {
-    emit_op(op::SUBS_STORE);
-  } else {
-    emit_op(op::SUBS_READ_OPASSIGN);
-    op_assign(operator_token);
-    push_operand(v);
-    emit_op(op::OPASSIGN_STORE);
-  }
-  if (options.type_check && v->type != sequence_type) emit_type_check(v);
-}
-
 }  // namespace
 
 void parse_statements() {
@@ -166,6 +124,52 @@ void parse_statements() {
     }
   }
 }
+
+namespace {
+
+// v = expr, or v op= expr.
+void assign_whole(symbol_entry* v, int operator_token) {
+  if (operator_token == tok::EQ) {
+    parse_expr();
+    check_initialised(v, 0);
+  } else {
+    check_initialised(v, 1);
+    v->usage |= USAGE_READ;
+    push_operand(v);
+    parse_expr();
+    op_assign(operator_token);
+  }
+  emit_assign(v);
+  emit_type_check(v);
+}
+
+// v[...] = expr or v[...] op= expr, with its subscripts (a slice's two bounds last)
+// on the operand stack.
+void assign_element(symbol_entry* v, int subscripts, bool slice, int operator_token) {
+  bool with_operator = operator_token != tok::EQ;
+  parse_expr();
+  check_initialised(v, 1);
+  push_operand(v);
+  if (subscripts > 1) emit_subscript_path(subscripts, slice);
+  if (slice && !with_operator) {
+    emit_op(op::SLICE_STORE);
+  } else if (slice) {
+    emit_op(op::SLICE_READ_OPASSIGN);
+    op_assign(operator_token);
+    push_operand(v);
+    emit_op(op::SLICE_STORE);
+  } else if (!with_operator) {
+    emit_op(op::SUBS_STORE);
+  } else {
+    emit_op(op::SUBS_READ_OPASSIGN);
+    op_assign(operator_token);
+    push_operand(v);
+    emit_op(op::OPASSIGN_STORE);
+  }
+  if (options.type_check && v->type != sequence_type) emit_type_check(v);
+}
+
+}  // namespace
 
 void parse_assignment(token first) {
   symbol_entry* v = first.entry;
