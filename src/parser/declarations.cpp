@@ -48,9 +48,8 @@ void parse_parameters() {
   }
 }
 
-}  // namespace
-
-void parse_routine(int kind, int global) {
+// The routine's name, its entry and the start of its code.
+symbol_entry* begin_routine(int kind, int global) {
   reset_last_marked_line();
   current_routine = nullptr;
   rollback_code();  // the empty top-level block is dropped
@@ -70,7 +69,27 @@ void parse_routine(int kind, int global) {
   r->temps = nullptr;
   r->frame = nullptr;
   mark_statement(0);
+  return r;
+}
 
+// What the routine's code opens with: the checks of its parameters' types, and under
+// trace the report of its entry and arguments.
+void open_routine_code(symbol_entry* r) {
+  // The parameters directly follow the routine in the creation-order list.
+  symbol_entry* p = r->next;
+  for (int i = 0; i < r->args; ++i, p = p->next) emit_type_check(p);
+  if (options.trace) {
+    emit_trace_hook(op::TRACE_ROUTINE, r);
+    p = r->next;
+    for (int i = 0; i < r->args; ++i, p = p->next) emit_trace_hook(op::TRACE_VAR, p);
+    emit_op(op::TRACE_GLOBALS);
+  }
+}
+
+}  // namespace
+
+void parse_routine(int kind, int global) {
+  symbol_entry* r = begin_routine(kind, global);
   parse_parameters();
   r->args = private_count;
   if (kind == tok::TYPE_DECL && private_count != 1) compile_error("types must have exactly one parameter");
@@ -81,15 +100,7 @@ void parse_routine(int kind, int global) {
     t = get_token();
   }
 
-  // The parameters directly follow the routine in the creation-order list.
-  symbol_entry* p = r->next;
-  for (int i = 0; i < r->args; ++i, p = p->next) emit_type_check(p);
-  if (options.trace) {
-    emit_trace_hook(op::TRACE_ROUTINE, r);
-    p = r->next;
-    for (int i = 0; i < r->args; ++i, p = p->next) emit_trace_hook(op::TRACE_VAR, p);
-    emit_op(op::TRACE_GLOBALS);
-  }
+  open_routine_code(r);
 
   returned = 0;
   push_back(t);
