@@ -45,3 +45,10 @@ void emit_slice_store();
 void emit_subscript_path();
 void emit_opassign_read();
 void emit_opassign_slice_read();
+
+// Forms that work on an element directly (element_arithmetic.cpp). The first emits
+// request op (ADD, SUBTRACT or MULTIPLY) fused with the element read just before it,
+// or returns false; the second follows the operation of s[i] op= x, whose
+// compound-assignment read is at `read`.
+bool emit_element_operation(int op);
+void choose_element_update(il_word* read);

@@ -439,6 +439,7 @@ void emit_op(int op) {
     if (op == op::FLOOR) return emit_floor();
     if ((op == op::ADD || op == op::MULTIPLY || op == op::DIVIDE || op == op::POWER) && strength_reduce(op))
       return;
+    if ((op == op::ADD || op == op::SUBTRACT || op == op::MULTIPLY) && emit_element_operation(op)) return;
     return emit_plain(op, families[op]);
   }
   switch (op) {
@@ -489,6 +490,7 @@ void emit_op(int op) {
     case op::FOR_STEP_INT_UP1:
       return emit_for_step();
     case op::SUBS_STORE:
+      return emit_subscript_store(op);
     case op::OPASSIGN_STORE:
       return emit_subscript_store(op);
     case op::SLICE_STORE:
@@ -506,20 +508,27 @@ void emit_op(int op) {
 }
 
 void op_assign(int token) {
+  il_word* element_read = prev_op == op::SUBS_READ_OPASSIGN ? previous_instruction() : nullptr;
   switch (token) {
     case tok::PLUS_EQUALS:
-      return emit_op(op::ADD);
+      emit_op(op::ADD);
+      break;
     case tok::MINUS_EQUALS:
-      return emit_op(op::SUBTRACT);
+      emit_op(op::SUBTRACT);
+      break;
     case tok::MULTIPLY_EQUALS:
-      return emit_op(op::MULTIPLY);
+      emit_op(op::MULTIPLY);
+      break;
     case tok::DIVIDE_EQUALS:
-      return emit_op(op::DIVIDE);
+      emit_op(op::DIVIDE);
+      break;
     case tok::CONCAT_EQUALS:
-      return emit_op(op::CONCAT);
+      emit_op(op::CONCAT);
+      break;
     default:
       return;
   }
+  if (element_read) choose_element_update(element_read);
 }
 
 void make_condition_branch(il_word* jump_word, int op) {

@@ -93,8 +93,21 @@ class unit_checker {
       int op = opcode_of_word(*pc);
       const il_word* w = pc + 1;
       for (const char* c = opcode_operands[op]; *c; ++c) w = operand(b, pc, *c, w);
+      if (op == op::SUBS_UPDATE_ADD || op == op::SUBS_UPDATE_SUBTRACT || op == op::SUBS_UPDATE_MULTIPLY)
+        check_element_update(b, pc, op);
       pc = w;
     }
+  }
+
+  // The update finishes its statement from what it reads at fixed distances: read
+  // s i t, then the operation t x r with x another cell, then SUBS_STORE _ i r.
+  static void check_element_update(const block_span& b, const il_word* pc, int op) {
+    int operation = op == op::SUBS_UPDATE_ADD ? op::ADD : op == op::SUBS_UPDATE_SUBTRACT ? op::SUBTRACT : op::MULTIPLY;
+    const il_word* x = pc + 4;
+    const il_word* store = x + 4;
+    if (store + 4 > b.end || x[0] != jump_table[operation] || x[1] != pc[3] || x[2] == pc[3] ||
+        store[0] != jump_table[op::SUBS_STORE] || store[2] != pc[2] || store[3] != x[3])
+      verifier_fault(b, pc, std::string(opcode_names[op]) + " without its operation and store");
   }
 
   const il_word* operand(const block_span& b, const il_word* pc, char kind, const il_word* w) {

@@ -1,4 +1,4 @@
-// The instruction set: the one table of the 160 opcodes and what is generated from it.
+// The instruction set: the one table of the opcodes and what is generated from it.
 #pragma once
 #include <cstdint>
 
@@ -177,7 +177,13 @@
   X(156, PLATFORM, "", 5, NONE, OPCODE_REQUEST_ONLY) \
   X(157, NEXT_BLOCK, "j", 5, JUMP, 0) \
   X(158, UNUSED_158, "", 5, NONE, 0) \
-  X(159, CONCAT_N, "nt", 3, CONCAT_N, 0)
+  X(159, CONCAT_N, "nt", 3, CONCAT_N, 0) \
+  X(160, ADD_ELEMENT, "vvvt", 5, ADD_ELEMENT, 0) \
+  X(161, SUBTRACT_ELEMENT, "vvvt", 5, SUBTRACT_ELEMENT, 0) \
+  X(162, MULTIPLY_ELEMENT, "vvvt", 5, MULTIPLY_ELEMENT, 0) \
+  X(163, SUBS_UPDATE_ADD, "vvt", 5, SUBS_UPDATE_ADD, 0) \
+  X(164, SUBS_UPDATE_SUBTRACT, "vvt", 5, SUBS_UPDATE_SUBTRACT, 0) \
+  X(165, SUBS_UPDATE_MULTIPLY, "vvt", 5, SUBS_UPDATE_MULTIPLY, 0)
 
 namespace op {
 enum opcode : int {
@@ -187,7 +193,7 @@ enum opcode : int {
 };
 }  // namespace op
 
-constexpr int opcode_count = 160;
+constexpr int opcode_count = 166;
 
 enum : uint8_t { RESULT_INTEGER = 1, RESULT_SEQUENCE = 3, RESULT_ATOM = 4, RESULT_OBJECT = 5 };
 enum : uint8_t { OPCODE_REQUEST_ONLY = 1 };
@@ -289,3 +295,8 @@ static_assert(opcode_table_checks::length(opcode_operands[op::SUBS_READ_OPASSIGN
                   opcode_table_checks::length(opcode_operands[op::ADD]) + 1 + 1 == 9);
 static_assert(opcode_table_checks::length(opcode_operands[op::SLICE_READ_OPASSIGN]) + 1 +
                   opcode_table_checks::length(opcode_operands[op::ADD]) + 1 + 1 == 10);
+// The in-place element updates stand where the compound-assignment read stood and
+// run it when they cannot finish the statement themselves.
+static_assert(opcode_table_checks::length(opcode_operands[op::SUBS_UPDATE_ADD]) ==
+                  opcode_table_checks::length(opcode_operands[op::SUBS_READ_OPASSIGN]) &&
+              op::SUBS_UPDATE_SUBTRACT == op::SUBS_UPDATE_ADD + 1 && op::SUBS_UPDATE_MULTIPLY == op::SUBS_UPDATE_ADD + 2);

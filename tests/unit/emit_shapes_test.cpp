@@ -432,6 +432,72 @@ TEST_F(emit_shapes, operator_assignment_reads_forward_to_their_store) {
   EXPECT_EQ(operand_count(), 0);
 }
 
+TEST_F(emit_shapes, an_element_read_feeds_the_operation_that_consumes_it) {
+  // a * s[i]; then s[i] - s[j] + s[k], whose temporary left operand takes each result
+  push(a);
+  binary(s, i, op::SUBS_READ);
+  emit_op(op::MULTIPLY);
+  pop_operand();
+  binary(s, i, op::SUBS_READ);
+  binary(s, j, op::SUBS_READ);
+  emit_op(op::SUBTRACT);
+  binary(s, k, op::SUBS_READ);
+  emit_op(op::ADD);
+  pop_operand();
+  // x = b + x[i] on an object; not fused: the element on the left, or named twice (s[i] * 2)
+  push(b);
+  binary(x, i, op::SUBS_READ);
+  emit_op(op::ADD);
+  assign_to(x);
+  binary(s, i, op::SUBS_READ);
+  push(a);
+  emit_op(op::SUBTRACT);
+  pop_operand();
+  binary(s, i, op::SUBS_READ);
+  push_int(2);
+  emit_op(op::MULTIPLY);
+  pop_operand();
+  binary(a, new_int_constant(1), op::SUBTRACT);
+  binary(s, i, op::SUBS_READ);
+  emit_op(op::DIVIDE);
+  EXPECT_EQ(listing(), (lines{"MULTIPLY_ELEMENT a s i t1", "SUBS_READ s i t1", "SUBTRACT_ELEMENT t1 s j t1",
+                              "ADD_ELEMENT t1 s k t1", "ADD_ELEMENT b x i x", "SUBS_READ s i t2",
+                              "SUBTRACT t2 a t2", "SUBS_READ s i t2", "ADD t2 t2 t2", "SUBTRACT a 1 t2",
+                              "SUBS_READ s i t1", "DIVIDE t2 t1 t2"}));
+}
+
+TEST_F(emit_shapes, operator_assignment_on_an_element_updates_in_place_when_the_operation_allows) {
+  struct {
+    int token;
+    object value;  // 0: the variable a
+    const char* read;
+    const char* operation;
+  } cases[] = {
+      {tok::PLUS_EQUALS, 0, "SUBS_UPDATE_ADD s i t1", "ADD t1 a t1"},
+      {tok::MINUS_EQUALS, 1, "SUBS_UPDATE_SUBTRACT s i t1", "SUBTRACT t1 1 t1"},
+      {tok::MULTIPLY_EQUALS, 0, "SUBS_UPDATE_MULTIPLY s i t1", "MULTIPLY t1 a t1"},
+      // the doubled read of a strength reduction, and the other operations, as written
+      {tok::MULTIPLY_EQUALS, 2, "SUBS_READ_OPASSIGN s i t1", "ADD t1 t1 t1"},
+      {tok::PLUS_EQUALS, 1, "SUBS_READ_OPASSIGN s i t1", "ADD_ONE t1 0 t1"},
+      {tok::DIVIDE_EQUALS, 0, "SUBS_READ_OPASSIGN s i t1", "DIVIDE t1 a t1"},
+  };
+  for (auto& t : cases) {
+    SCOPED_TRACE(t.read);
+    il_word* read = code_ptr;
+    push(i);
+    if (t.value)
+      push_int(t.value);
+    else
+      push(a);
+    push(s);
+    emit_op(op::SUBS_READ_OPASSIGN);
+    op_assign(t.token);
+    push(s);
+    emit_op(op::OPASSIGN_STORE);
+    EXPECT_EQ(listing(read), (lines{t.read, t.operation, "SUBS_STORE s i t1"}));
+  }
+}
+
 TEST_F(emit_shapes, short_circuit_pieces) {
   push(a);
   emit_op(op::AND_SHORT);
