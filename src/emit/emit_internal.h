@@ -46,9 +46,11 @@ void emit_subscript_path();
 void emit_opassign_read();
 void emit_opassign_slice_read();
 
-// Forms that work on an element directly (element_arithmetic.cpp). The first emits
+// Fused forms of arithmetic (arithmetic_forms.cpp). emit_element_operation emits
 // request op (ADD, SUBTRACT or MULTIPLY) fused with the element read just before it,
-// or returns false; the second follows the operation of s[i] op= x, whose
-// compound-assignment read is at `read`.
+// or returns false; choose_element_update follows the operation of s[i] op= x,
+// whose compound-assignment read is at `read`; fold_atom_check makes the check of
+// an `atom` variable part of the arithmetic just written, or returns false.
 bool emit_element_operation(int op);
 void choose_element_update(il_word* read);
+bool fold_atom_check(il_word variable);

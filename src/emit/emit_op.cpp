@@ -308,6 +308,7 @@ void emit_condition(int op) {
 // otherwise the kind of value the last instruction produced.
 void emit_type_check(int op) {
   fresh_result = 0;
+  if (op == op::CHECK_ATOM && fold_atom_check(emit_arg)) return;
   bool skip = false;
   if (prev_op == op::ASSIGN) {
     const symbol_entry* source = entry_at(previous_instruction() + 1);

@@ -93,8 +93,11 @@ class unit_checker {
       int op = opcode_of_word(*pc);
       const il_word* w = pc + 1;
       for (const char* c = opcode_operands[op]; *c; ++c) w = operand(b, pc, *c, w);
-      if (op == op::SUBS_UPDATE_ADD || op == op::SUBS_UPDATE_SUBTRACT || op == op::SUBS_UPDATE_MULTIPLY)
-        check_element_update(b, pc, op);
+      if (op >= op::SUBS_UPDATE_ADD && op <= op::SUBS_UPDATE_MULTIPLY) check_element_update(b, pc, op);
+      // The check these forms stand for names their target in its report.
+      if (op >= op::ADD_ATOM && op <= op::MULTIPLY_ELEMENT_ATOM &&
+          reinterpret_cast<const symbol_entry*>(w[-1])->mode != MODE_NORMAL)
+        verifier_fault(b, pc, std::string(opcode_names[op]) + " with a target that is no variable");
       pc = w;
     }
   }
@@ -102,7 +105,8 @@ class unit_checker {
   // The update finishes its statement from what it reads at fixed distances: read
   // s i t, then the operation t x r with x another cell, then SUBS_STORE _ i r.
   static void check_element_update(const block_span& b, const il_word* pc, int op) {
-    int operation = op == op::SUBS_UPDATE_ADD ? op::ADD : op == op::SUBS_UPDATE_SUBTRACT ? op::SUBTRACT : op::MULTIPLY;
+    constexpr int operations[] = {op::ADD, op::SUBTRACT, op::MULTIPLY};
+    int operation = operations[op - op::SUBS_UPDATE_ADD];
     const il_word* x = pc + 4;
     const il_word* store = x + 4;
     if (store + 4 > b.end || x[0] != jump_table[operation] || x[1] != pc[3] || x[2] == pc[3] ||

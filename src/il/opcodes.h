@@ -183,7 +183,14 @@
   X(162, MULTIPLY_ELEMENT, "vvvt", 5, MULTIPLY_ELEMENT, 0) \
   X(163, SUBS_UPDATE_ADD, "vvt", 5, SUBS_UPDATE_ADD, 0) \
   X(164, SUBS_UPDATE_SUBTRACT, "vvt", 5, SUBS_UPDATE_SUBTRACT, 0) \
-  X(165, SUBS_UPDATE_MULTIPLY, "vvt", 5, SUBS_UPDATE_MULTIPLY, 0)
+  X(165, SUBS_UPDATE_MULTIPLY, "vvt", 5, SUBS_UPDATE_MULTIPLY, 0) \
+  X(166, ADD_ATOM, "vvt", 4, ADD_ATOM, 0) \
+  X(167, SUBTRACT_ATOM, "vvt", 4, SUBTRACT_ATOM, 0) \
+  X(168, MULTIPLY_ATOM, "vvt", 4, MULTIPLY_ATOM, 0) \
+  X(169, DIVIDE_ATOM, "vvt", 4, DIVIDE_ATOM, 0) \
+  X(170, ADD_ELEMENT_ATOM, "vvvt", 4, ADD_ELEMENT_ATOM, 0) \
+  X(171, SUBTRACT_ELEMENT_ATOM, "vvvt", 4, SUBTRACT_ELEMENT_ATOM, 0) \
+  X(172, MULTIPLY_ELEMENT_ATOM, "vvvt", 4, MULTIPLY_ELEMENT_ATOM, 0)
 
 namespace op {
 enum opcode : int {
@@ -193,7 +200,7 @@ enum opcode : int {
 };
 }  // namespace op
 
-constexpr int opcode_count = 166;
+constexpr int opcode_count = 173;
 
 enum : uint8_t { RESULT_INTEGER = 1, RESULT_SEQUENCE = 3, RESULT_ATOM = 4, RESULT_OBJECT = 5 };
 enum : uint8_t { OPCODE_REQUEST_ONLY = 1 };
@@ -300,3 +307,5 @@ static_assert(opcode_table_checks::length(opcode_operands[op::SLICE_READ_OPASSIG
 static_assert(opcode_table_checks::length(opcode_operands[op::SUBS_UPDATE_ADD]) ==
                   opcode_table_checks::length(opcode_operands[op::SUBS_READ_OPASSIGN]) &&
               op::SUBS_UPDATE_SUBTRACT == op::SUBS_UPDATE_ADD + 1 && op::SUBS_UPDATE_MULTIPLY == op::SUBS_UPDATE_ADD + 2);
+// The forms with an `atom` variable as target run from ADD_ATOM to MULTIPLY_ELEMENT_ATOM.
+static_assert(op::MULTIPLY_ELEMENT_ATOM - op::ADD_ATOM == 6 && op::MULTIPLY_ELEMENT_ATOM + 1 == opcode_count);

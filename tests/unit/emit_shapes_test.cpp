@@ -308,6 +308,28 @@ TEST_F(emit_shapes, type_checks_that_cannot_fail_are_left_out) {
                               "ASSIGN 5 n", "ASSIGN x n", "CHECK_ATOM n", "ASSIGN s x", "CHECK_SEQUENCE x"}));
 }
 
+TEST_F(emit_shapes, the_check_of_an_atom_target_joins_the_arithmetic_that_wrote_it) {
+  symbol_entry* n = variable("n", atom_type);
+  symbol_entry* m = variable("m", atom_type);
+  binary(a, b, op::DIVIDE);
+  assign_to(n);
+  emit_with(op::CHECK_ATOM, n);
+  push(a);
+  binary(s, i, op::SUBS_READ);
+  emit_op(op::SUBTRACT);
+  assign_to(n);
+  emit_with(op::CHECK_ATOM, n);
+  // not after another operation, nor for another variable than the target
+  binary(a, b, op::POWER);
+  assign_to(n);
+  emit_with(op::CHECK_ATOM, n);
+  binary(a, b, op::ADD);
+  assign_to(n);
+  emit_with(op::CHECK_ATOM, m);
+  EXPECT_EQ(listing(), (lines{"DIVIDE_ATOM a b n", "SUBTRACT_ELEMENT_ATOM a s i n", "POWER a b n", "CHECK_ATOM n",
+                              "ADD a b n", "CHECK_ATOM m"}));
+}
+
 // i = op(...) then the check of i: it is left out exactly when the result is known
 // to be an integer, from the opcode or from integer operands.
 TEST_F(emit_shapes, integer_results_of_builtins_and_operators) {

@@ -1,4 +1,4 @@
-// The arithmetic forms that work on an element directly: a op s[i], and s[i] op= x in place.
+// Fused forms of arithmetic: a op s[i], s[i] op= x in place, an `atom` variable as target.
 #include "emit/emit.h"
 #include "emit/emit_internal.h"
 #include "symbols/symbol.h"
@@ -13,6 +13,27 @@ int element_form(int op) {
       return op::SUBTRACT_ELEMENT;
     case op::MULTIPLY:
       return op::MULTIPLY_ELEMENT;
+    default:
+      return -1;
+  }
+}
+
+int atom_target_form(int op) {
+  switch (op) {
+    case op::ADD:
+      return op::ADD_ATOM;
+    case op::SUBTRACT:
+      return op::SUBTRACT_ATOM;
+    case op::MULTIPLY:
+      return op::MULTIPLY_ATOM;
+    case op::DIVIDE:
+      return op::DIVIDE_ATOM;
+    case op::ADD_ELEMENT:
+      return op::ADD_ELEMENT_ATOM;
+    case op::SUBTRACT_ELEMENT:
+      return op::SUBTRACT_ELEMENT_ATOM;
+    case op::MULTIPLY_ELEMENT:
+      return op::MULTIPLY_ELEMENT_ATOM;
     default:
       return -1;
   }
@@ -76,4 +97,17 @@ void choose_element_update(il_word* read) {
   il_word* operation = previous_instruction();
   if (operation != read + 4 || operation[1] != read[3] || operation[2] == read[3]) return;
   patch_word(read, jump_table[update]);
+}
+
+// The check of an `atom` variable that the arithmetic just written has as its
+// target becomes part of that instruction.
+bool fold_atom_check(il_word variable) {
+  int typed = atom_target_form(prev_op);
+  if (typed < 0) return false;
+  il_word* instruction = previous_instruction();
+  int target = opcode_table_checks::length(opcode_operands[prev_op]);
+  if (code_ptr != instruction + target + 1 || instruction[target] != variable) return false;
+  patch_word(instruction, jump_table[typed]);
+  prev_op = typed;
+  return true;
 }
