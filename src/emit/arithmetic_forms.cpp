@@ -97,6 +97,15 @@ void choose_element_update(il_word* read) {
   il_word* operation = previous_instruction();
   if (operation != read + 4 || operation[1] != read[3] || operation[2] == read[3]) return;
   patch_word(read, jump_table[update]);
+  // The value of s[i] += a * b (or -=) computed into a temporary just before the
+  // read: its multiplication may finish the update itself.
+  if (update == op::SUBS_UPDATE_MULTIPLY || !is_temporary(entry_at(operation + 2)) || read[-1] != operation[2])
+    return;
+  bool adds = update == op::SUBS_UPDATE_ADD;
+  if (read[-4] == jump_table[op::MULTIPLY])
+    patch_word(read - 4, jump_table[adds ? op::MULTIPLY_UPDATE_ADD : op::MULTIPLY_UPDATE_SUBTRACT]);
+  else if (read[-5] == jump_table[op::MULTIPLY_ELEMENT])
+    patch_word(read - 5, jump_table[adds ? op::MULTIPLY_ELEMENT_UPDATE_ADD : op::MULTIPLY_ELEMENT_UPDATE_SUBTRACT]);
 }
 
 // The check of an `atom` variable that the arithmetic just written has as its

@@ -94,12 +94,21 @@ class unit_checker {
       const il_word* w = pc + 1;
       for (const char* c = opcode_operands[op]; *c; ++c) w = operand(b, pc, *c, w);
       if (op >= op::SUBS_UPDATE_ADD && op <= op::SUBS_UPDATE_MULTIPLY) check_element_update(b, pc, op);
+      if (op >= op::MULTIPLY_UPDATE_ADD && op <= op::MULTIPLY_ELEMENT_UPDATE_SUBTRACT) check_product_update(b, pc, op, w);
       // The check these forms stand for names their target in its report.
       if (op >= op::ADD_ATOM && op <= op::MULTIPLY_ELEMENT_ATOM &&
           reinterpret_cast<const symbol_entry*>(w[-1])->mode != MODE_NORMAL)
         verifier_fault(b, pc, std::string(opcode_names[op]) + " with a target that is no variable");
       pc = w;
     }
+  }
+
+  // The product's temporary is the value operand of the update right after it.
+  static void check_product_update(const block_span& b, const il_word* pc, int op, const il_word* update) {
+    bool adds = op == op::MULTIPLY_UPDATE_ADD || op == op::MULTIPLY_ELEMENT_UPDATE_ADD;
+    if (update + 7 > b.end || update[0] != jump_table[adds ? op::SUBS_UPDATE_ADD : op::SUBS_UPDATE_SUBTRACT] ||
+        update[6] != update[-1] || reinterpret_cast<const symbol_entry*>(update[-1])->mode != MODE_TEMPORARY)
+      verifier_fault(b, pc, std::string(opcode_names[op]) + " without its element update");
   }
 
   // The update finishes its statement from what it reads at fixed distances: read

@@ -518,6 +518,28 @@ TEST_F(emit_shapes, operator_assignment_on_an_element_updates_in_place_when_the_
     emit_op(op::OPASSIGN_STORE);
     EXPECT_EQ(listing(read), (lines{t.read, t.operation, "SUBS_STORE s i t1"}));
   }
+  // s[i] -= a * b and s[i] += c * s[j]: the product finishes the update; not for *=
+  for (int token : {tok::MINUS_EQUALS, tok::PLUS_EQUALS, tok::MULTIPLY_EQUALS}) {
+    push(i);
+    if (token == tok::PLUS_EQUALS) {
+      push(c);
+      binary(s, j, op::SUBS_READ);
+    } else {
+      push(a);
+      push(b);
+    }
+    emit_op(op::MULTIPLY);
+    push(s);
+    emit_op(op::SUBS_READ_OPASSIGN);
+    op_assign(token);
+    push(s);
+    emit_op(op::OPASSIGN_STORE);
+  }
+  EXPECT_EQ(listing(code_ptr - 3 * 16 - 1),
+            (lines{"MULTIPLY_UPDATE_SUBTRACT a b t1", "SUBS_UPDATE_SUBTRACT s i t2", "SUBTRACT t2 t1 t2",
+                   "SUBS_STORE s i t2", "MULTIPLY_ELEMENT_UPDATE_ADD c s j t2", "SUBS_UPDATE_ADD s i t1",
+                   "ADD t1 t2 t2", "SUBS_STORE s i t2", "MULTIPLY a b t2", "SUBS_UPDATE_MULTIPLY s i t1",
+                   "MULTIPLY t1 t2 t2", "SUBS_STORE s i t2"}));
 }
 
 TEST_F(emit_shapes, short_circuit_pieces) {
