@@ -8,7 +8,7 @@
 #include "core/values.h"
 #include "exec/executor.h"
 #include "exec/routine_ids.h"
-#include "il/opcodes.h"
+#include "il/call_layout.h"
 #include "machine/memory.h"
 #include "platform/ffi_call.h"
 #include "source/tokens.h"
@@ -29,10 +29,10 @@ struct call_back_cells {
 };
 call_back_cells cells;
 
-// The program a call-back runs: CALL_ROUTINE, the routine, k argument cells, the
-// result cell, LEAVE. The routine's return address is therefore the LEAVE word,
-// which is how the traceback recognises a call-back frame.
-constexpr int program_words = 2 + max_entry_words + 2;
+// The program a call-back runs: a call of the routine with k argument cells and the
+// result cell as its target, then LEAVE. The routine's return address is therefore
+// the LEAVE word, which is how the traceback recognises a call-back frame.
+constexpr int program_words = call_layout::call_words(max_entry_words, true) + 1;
 
 // An argument word: a word with its top bit set is the negative signed number
 // (user-space addresses never have that bit, and a C long of -1 must arrive as -1);
@@ -51,10 +51,11 @@ uintptr_t run_call_back(symbol_entry* routine, const uintptr_t* words) {
   int k = routine->args;
   il_word program[program_words];
   program[0] = jump_table[op::CALL_ROUTINE];
-  program[1] = reinterpret_cast<il_word>(routine);
-  for (int i = 0; i < k; ++i) program[2 + i] = reinterpret_cast<il_word>(&cells.arguments[i]);
-  program[2 + k] = reinterpret_cast<il_word>(&cells.result);
-  program[3 + k] = jump_table[op::LEAVE];
+  program[call_layout::routine_word] = reinterpret_cast<il_word>(routine);
+  il_word* arguments = call_layout::arguments_at(program);
+  for (int i = 0; i < k; ++i) arguments[i] = reinterpret_cast<il_word>(&cells.arguments[i]);
+  program[call_layout::target_word(k)] = reinterpret_cast<il_word>(&cells.result);
+  program[call_layout::call_words(k, true)] = jump_table[op::LEAVE];
   for (int i = 0; i < k; ++i) {
     object old = cells.arguments[i];
     cells.arguments[i] = NO_VALUE;

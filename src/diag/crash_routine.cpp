@@ -6,7 +6,7 @@
 #include "exec/call_frames.h"
 #include "exec/executor.h"
 #include "exec/routine_ids.h"
-#include "il/opcodes.h"
+#include "il/call_layout.h"
 #include "io/console.h"
 #include "platform/signals.h"
 #include "source/tokens.h"
@@ -19,9 +19,10 @@ int crash_id = -1;
 // Set before the crash routine starts and never cleared: it runs once.
 bool crash_running;
 
-// CALL_ROUTINE with the crash procedure and no argument words, LEAVE, and a 0
-// word. The procedure's frame returns to the LEAVE word.
-il_word launcher[4];
+// A call of the crash procedure with no argument words, LEAVE, and a 0 word. The
+// procedure's frame returns to the LEAVE word.
+constexpr int launcher_call_words = call_layout::call_words(0, false);
+il_word launcher[launcher_call_words + 2];
 
 [[noreturn]] void on_machine_exception() {
   // The report runs on the signal's stack, which nothing may be unwound from: a
@@ -57,14 +58,14 @@ void call_crash_routine() {
   // own output must show as it is written.
   release_console_line();
   launcher[0] = jump_table[op::CALL_ROUTINE];
-  launcher[1] = reinterpret_cast<il_word>(routine_table[crash_id]);
-  launcher[2] = jump_table[op::LEAVE];
-  launcher[3] = 0;
+  launcher[call_layout::routine_word] = reinterpret_cast<il_word>(routine_table[crash_id]);
+  launcher[launcher_call_words] = jump_table[op::LEAVE];
+  launcher[launcher_call_words + 1] = 0;
   executor(launcher);
   current_pc = interrupted;
   executing = was_executing;
 }
 
-bool is_crash_launcher_return(const il_word* return_address) { return return_address == launcher + 2; }
+bool is_crash_launcher_return(const il_word* return_address) { return return_address == launcher + launcher_call_words; }
 
 void install_machine_exception_handler() { host_on_machine_exception(on_machine_exception); }

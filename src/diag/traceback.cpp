@@ -10,7 +10,7 @@
 #include "emit/emit.h"
 #include "exec/call_frames.h"
 #include "exec/executor.h"
-#include "il/opcodes.h"
+#include "il/call_layout.h"
 #include "io/console.h"
 #include "io/output.h"
 #include "io/render.h"
@@ -187,7 +187,7 @@ void walk_callers(const symbol_entry* innermost) {
     const il_word* frame = call_stack + top[-2];
     if (callers < max_reported_callers) restore_saved_values(reported, frame, top - 2);
     top = frame;
-    const il_word* site = return_address - 1;
+    const il_word* site = call_layout::last_call_word(return_address);
     if (*return_address == jump_table[op::LEAVE]) {
       // A call-back: the interrupted instruction lies below the frame. It is the
       // instruction itself, not the word after a call, so it names its own line.

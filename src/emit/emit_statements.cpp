@@ -1,6 +1,7 @@
 // emit_op for statements: routine calls, for-loops, subscripted and sliced stores.
 #include "emit/emit.h"
 #include "emit/emit_internal.h"
+#include "il/call_layout.h"
 #include "source/tokens.h"
 #include "symbols/constants.h"
 #include "symbols/keyword_table.h"
@@ -51,8 +52,10 @@ constexpr int path_room_beyond_m = 20;
 void emit_call() {
   auto* r = reinterpret_cast<symbol_entry*>(emit_arg);
   int k = r->args;
+  bool function = r->token != tok::PROC;
   fresh_result = 0;
-  reserve_code(4 * k + 3);
+  // Room for a copy of every argument and the call.
+  reserve_code(3 * k + call_layout::call_words(k, true));
   symbol_entry** args = drop_operands(k);
   if (r == current_routine) {
     for (int i = 0; i < k; ++i) {
@@ -69,7 +72,7 @@ void emit_call() {
   for (int i = 0; i < k; ++i) emit_entry(args[i]);
   free_temps(args, k);
   mark_saved_temps();
-  if (r->token != tok::PROC) emit_result(false);
+  if (function) emit_result(false);
   prev_op = op::CALL_ROUTINE;
 }
 

@@ -11,6 +11,7 @@
 
 #include "emit/emit.h"
 #include "exec/disasm.h"
+#include "il/call_layout.h"
 #include "il/opcodes.h"
 #include "source/tokens.h"
 #include "symbols/keyword_table.h"
@@ -49,7 +50,7 @@ int instruction_words(int op, const il_word* pc, const il_word* end) {
     } else if (*c == 'R') {
       const auto* r = reinterpret_cast<const symbol_entry*>(*w);
       if (!r) return -1;
-      w += 1 + r->args + (r->token != tok::PROC);
+      w += call_layout::call_words(r->args, r->token != tok::PROC) - 1;
     } else {
       ++w;
     }

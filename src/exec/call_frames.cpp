@@ -2,7 +2,7 @@
 #include "exec/call_frames.h"
 
 #include "core/alloc.h"
-#include "il/opcodes.h"
+#include "il/call_layout.h"
 #include "source/tokens.h"
 
 namespace {
@@ -54,8 +54,7 @@ frame_layout* make_frame_layout(symbol_entry* r) {
   auto* f = static_cast<frame_layout*>(mem_alloc(sizeof(frame_layout) + count * sizeof(object*)));
   *f = frame_layout{};
   f->count = count;
-  // Functions and types have a target word after the arguments.
-  f->call_words = 2 + r->args + (r->token != tok::PROC);
+  f->call_words = call_layout::call_words(r->args, r->token != tok::PROC);
   int i = 0;
   for (symbol_entry* p = r->next; is_private_entry(p); p = p->next) f->cells[i++] = &p->value;
   for (short_entry* t = r->temps; t; t = t->next)

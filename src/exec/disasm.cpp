@@ -6,6 +6,7 @@
 #include <map>
 
 #include "emit/emit.h"
+#include "il/call_layout.h"
 #include "il/opcodes.h"
 #include "source/tokens.h"
 #include "symbols/symbol.h"
@@ -69,7 +70,7 @@ class lister {
         case 'R': {
           const auto* r = reinterpret_cast<const symbol_entry*>(*w++);
           item(name_of(r));
-          int words = r->args + (r->token != tok::PROC);
+          int words = call_layout::call_words(r->args, r->token != tok::PROC) - call_layout::first_argument_word;
           for (int i = 0; i < words; ++i) entry(*w++);
           break;
         }

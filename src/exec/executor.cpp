@@ -13,6 +13,7 @@
 #include "exec/routine_ids.h"
 #include "exec/subscript.h"
 #include "exec/trace.h"
+#include "il/call_layout.h"
 #include "io/console.h"
 #include "io/files.h"
 #include "io/render.h"
