@@ -120,3 +120,15 @@ bool fold_atom_check(il_word variable) {
   prev_op = typed;
   return true;
 }
+
+// a + p * q, the product computed into a temporary just before the sum: the
+// multiplication may add itself into a when the sum's target turns out to be a.
+void choose_accumulation() {
+  if (prev_op != op::MULTIPLY && prev_op != op::MULTIPLY_ELEMENT) return;
+  il_word* product = previous_instruction();
+  symbol_entry* p = top_operand();
+  if (!is_temporary(p) || code_ptr - 1 != product + opcode_table_checks::length(opcode_operands[prev_op]) ||
+      entry_at(code_ptr - 1) != p)
+    return;
+  patch_word(product, jump_table[prev_op == op::MULTIPLY ? op::MULTIPLY_ACCUMULATE : op::MULTIPLY_ELEMENT_ACCUMULATE]);
+}

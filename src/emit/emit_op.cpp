@@ -441,6 +441,7 @@ void emit_op(int op) {
     if ((op == op::ADD || op == op::MULTIPLY || op == op::DIVIDE || op == op::POWER) && strength_reduce(op))
       return;
     if ((op == op::ADD || op == op::SUBTRACT || op == op::MULTIPLY) && emit_element_operation(op)) return;
+    if (op == op::ADD) choose_accumulation();
     return emit_plain(op, families[op]);
   }
   switch (op) {

@@ -194,7 +194,9 @@
   X(173, MULTIPLY_UPDATE_ADD, "vvt", 5, MULTIPLY_UPDATE_ADD, 0) \
   X(174, MULTIPLY_UPDATE_SUBTRACT, "vvt", 5, MULTIPLY_UPDATE_SUBTRACT, 0) \
   X(175, MULTIPLY_ELEMENT_UPDATE_ADD, "vvvt", 5, MULTIPLY_ELEMENT_UPDATE_ADD, 0) \
-  X(176, MULTIPLY_ELEMENT_UPDATE_SUBTRACT, "vvvt", 5, MULTIPLY_ELEMENT_UPDATE_SUBTRACT, 0)
+  X(176, MULTIPLY_ELEMENT_UPDATE_SUBTRACT, "vvvt", 5, MULTIPLY_ELEMENT_UPDATE_SUBTRACT, 0) \
+  X(177, MULTIPLY_ACCUMULATE, "vvt", 5, MULTIPLY_ACCUMULATE, 0) \
+  X(178, MULTIPLY_ELEMENT_ACCUMULATE, "vvvt", 5, MULTIPLY_ELEMENT_ACCUMULATE, 0)
 
 namespace op {
 enum opcode : int {
@@ -204,7 +206,7 @@ enum opcode : int {
 };
 }  // namespace op
 
-constexpr int opcode_count = 177;
+constexpr int opcode_count = 179;
 
 enum : uint8_t { RESULT_INTEGER = 1, RESULT_SEQUENCE = 3, RESULT_ATOM = 4, RESULT_OBJECT = 5 };
 enum : uint8_t { OPCODE_REQUEST_ONLY = 1 };
@@ -313,9 +315,13 @@ static_assert(opcode_table_checks::length(opcode_operands[op::SUBS_UPDATE_ADD]) 
               op::SUBS_UPDATE_SUBTRACT == op::SUBS_UPDATE_ADD + 1 && op::SUBS_UPDATE_MULTIPLY == op::SUBS_UPDATE_ADD + 2);
 // The forms with an `atom` variable as target run from ADD_ATOM to MULTIPLY_ELEMENT_ATOM.
 static_assert(op::MULTIPLY_ELEMENT_ATOM - op::ADD_ATOM == 6 && op::MULTIPLY_UPDATE_ADD == op::MULTIPLY_ELEMENT_ATOM + 1);
-// A product that feeds an element update is the multiplication's own form, followed
-// by the update as written.
+// A product that feeds an element update or a sum is the multiplication's own form,
+// followed by the update or the sum as written.
 static_assert(opcode_table_checks::length(opcode_operands[op::MULTIPLY_UPDATE_ADD]) ==
                   opcode_table_checks::length(opcode_operands[op::MULTIPLY]) &&
               opcode_table_checks::length(opcode_operands[op::MULTIPLY_ELEMENT_UPDATE_ADD]) ==
+                  opcode_table_checks::length(opcode_operands[op::MULTIPLY_ELEMENT]) &&
+              opcode_table_checks::length(opcode_operands[op::MULTIPLY_ACCUMULATE]) ==
+                  opcode_table_checks::length(opcode_operands[op::MULTIPLY]) &&
+              opcode_table_checks::length(opcode_operands[op::MULTIPLY_ELEMENT_ACCUMULATE]) ==
                   opcode_table_checks::length(opcode_operands[op::MULTIPLY_ELEMENT]));

@@ -488,6 +488,25 @@ TEST_F(emit_shapes, an_element_read_feeds_the_operation_that_consumes_it) {
                               "SUBS_READ s i t1", "DIVIDE t2 t1 t2"}));
 }
 
+TEST_F(emit_shapes, a_product_just_written_for_a_sum_takes_the_accumulating_form) {
+  // x = x + a * b; x = x + c * s[i]; a + b * 2 (the product is no multiplication)
+  push(x);
+  binary(a, b, op::MULTIPLY);
+  emit_op(op::ADD);
+  assign_to(x);
+  push(x);
+  push(c);
+  binary(s, i, op::SUBS_READ);
+  emit_op(op::MULTIPLY);
+  emit_op(op::ADD);
+  assign_to(x);
+  push(a);
+  binary(b, new_int_constant(2), op::MULTIPLY);
+  emit_op(op::ADD);
+  EXPECT_EQ(listing(), (lines{"MULTIPLY_ACCUMULATE a b t1", "ADD x t1 x", "MULTIPLY_ELEMENT_ACCUMULATE c s i t1",
+                              "ADD x t1 x", "ADD b b t1", "ADD a t1 t1"}));
+}
+
 TEST_F(emit_shapes, operator_assignment_on_an_element_updates_in_place_when_the_operation_allows) {
   struct {
     int token;
