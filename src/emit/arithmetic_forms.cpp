@@ -110,12 +110,12 @@ void choose_element_update(il_word* read) {
 
 // The check of an `atom` variable that the arithmetic just written has as its
 // target becomes part of that instruction.
-bool fold_atom_check(il_word variable) {
+bool fold_atom_check(const symbol_entry* variable) {
   int typed = atom_target_form(prev_op);
   if (typed < 0) return false;
   il_word* instruction = previous_instruction();
   int target = opcode_table_checks::length(opcode_operands[prev_op]);
-  if (code_ptr != instruction + target + 1 || instruction[target] != variable) return false;
+  if (code_ptr != instruction + target + 1 || entry_at(instruction + target) != variable) return false;
   patch_word(instruction, jump_table[typed]);
   prev_op = typed;
   return true;

@@ -3,14 +3,11 @@
 
 #include "core/alloc.h"
 #include "emit/emit.h"
+#include "emit/emit_internal.h"
 #include "emit/il_verify.h"
 #include "emit/store_internal.h"
 
-il_word* cur_block;
-il_word* code_ptr;
-il_word* code_end;
-symbol_entry* current_routine;
-int temp_count;
+emitter_state emitter;
 
 namespace {
 

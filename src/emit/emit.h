@@ -1,4 +1,5 @@
-// The emitter's interface: code store, operand stack, jump lists, line tables, emit_op.
+// The emitter's interface: code store, operand stack, jump lists, line tables, and the
+// requests that write instructions; no other area writes a code word.
 #pragma once
 #include <cstdint>
 
@@ -25,28 +26,41 @@ inline code_block_header* block_header(const il_word* block) {
   return reinterpret_cast<code_block_header*>(const_cast<il_word*>(block) - 4);
 }
 
-extern il_word* cur_block;  // first IL word of the block being written
-extern il_word* code_ptr;   // next free IL word
-extern il_word* code_end;   // end of the current chunk
+// The emitter's state, in one place; the code reads the fields by the names below.
+struct emitter_state {
+  il_word* cur_block;  // first IL word of the block being written
+  il_word* code_ptr;   // next free IL word
+  il_word* code_end;   // end of the current chunk
+  // The routine being compiled (_toplevel_ between routines, null while a routine's
+  // header is read): owner of new blocks, line tables and temporaries.
+  symbol_entry* current_routine;
+  // Temporaries created for the routine being compiled.
+  int temp_count;
 
-// The routine being compiled (_toplevel_ between routines, null while a routine's
-// header is read): owner of new blocks, line tables and temporaries.
-extern symbol_entry* current_routine;
-// Temporaries created for the routine being compiled.
-extern int temp_count;
+  // What the peepholes know of the last request. The opcode word of the instruction
+  // written last, which they rewrite.
+  il_word* last_opword;
+  // Opcode number of the last request (or of what it was rewritten into); 22 after a
+  // change of chunk, -1 initially and after push_operand.
+  int prev_op = -1;
+  // 1 when the last instruction ends with a target word holding a new temporary that
+  // is also the top of the operand stack.
+  int fresh_result;
+};
+extern emitter_state emitter;
+
+inline auto& cur_block = emitter.cur_block;
+inline auto& code_ptr = emitter.code_ptr;
+inline auto& code_end = emitter.code_end;
+inline auto& current_routine = emitter.current_routine;
+inline auto& temp_count = emitter.temp_count;
+inline auto& last_opword = emitter.last_opword;
+inline auto& prev_op = emitter.prev_op;
+inline auto& fresh_result = emitter.fresh_result;
 
 // Makes sure n more words fit with 20 to spare; otherwise continues the code in a new
 // block of a new chunk through NEXT_BLOCK, so an instruction never straddles chunks.
 void reserve_code(int n);
-// The opcode word of the instruction written last, which the peepholes rewrite.
-extern il_word* last_opword;
-inline void emit_opword(int op) {
-  last_opword = code_ptr;
-  *code_ptr++ = jump_table[op];
-}
-inline void emit_word(il_word w) { *code_ptr++ = w; }
-inline void emit_count(int n) { *code_ptr++ = static_cast<il_word>(n); }
-inline void patch_word(il_word* address, il_word w) { *address = w; }
 
 // Starts a block owned by current_routine; returns its first IL word.
 il_word* new_code_block();
@@ -75,41 +89,42 @@ int operand_count();
 // 1 when the operand is known to hold an integer at run time.
 int is_integer_operand(const symbol_entry* entry);
 
-// Opcode number of the last request (or of what it was rewritten into); 22 after a
-// change of chunk, -1 initially and after push_operand.
-extern int prev_op;
 // The instruction that prev_op names, for a peephole to rewrite or read its operands:
 // word 0 is its opcode word. The checked build verifies that it is that opcode.
 il_word* previous_instruction();
-// 1 when the last instruction ends with a target word holding a new temporary that
-// is also the top of the operand stack.
-extern int fresh_result;
-// Set by the parser before the requests that name them (variable, routine, count).
-extern il_word emit_arg;
-extern il_word emit_arg2;
-// Set by a WHILE request whose condition is a non-zero integer constant: the loop has
-// no test. The parser clears it before the request.
-extern int while_true;
 
 // Start-up: the operand stack of 150 entries, no chunks, no block, no line table.
 void init_emitter();
 // Empties the operand stack (a statement abandoned half-way).
 void clear_operand_stack();
 
-// ---- Jump lists -------------------------------------------------------------------
+// ---- Jumps and jump lists ------------------------------------------------------------
+
+// A jump word written before its target is known, which the parser lands once it is.
+// An empty one stands for a jump the code did not need.
+struct forward_jump {
+  il_word* word = nullptr;
+  explicit operator bool() const { return word != nullptr; }
+};
+// The start of a loop: the target of the jump back at its end.
+struct loop_start {
+  il_word* at;
+};
+
+// Points j at the next instruction to be written; an empty j is left alone.
+void land_here(forward_jump j);
+loop_start begin_loop();
 
 // if_exits with capacity 40 and loop_exits with capacity 30, both empty; no fixups.
 void init_jump_lists();
-// Records code_ptr as a jump word to thread (the first 100 per unit) and emits a 0
-// placeholder for it.
-void record_jump();
 // Redirects each recorded jump whose target is a plain jump to that jump's target,
 // last recorded first; then empties the list.
 void thread_jumps();
-void push_if_exit(il_word* jump_word);
+// The exits of the ifs and loops being compiled; each patch lands those above mark.
+void push_if_exit(forward_jump j);
 int if_exits_height();
 void patch_if_exits(int mark);
-void push_loop_exit(il_word* jump_word);
+void push_loop_exit(forward_jump j);
 int loop_exits_height();
 void patch_loop_exits(int mark);
 
@@ -124,10 +139,19 @@ struct source_line {
 };
 enum : uint8_t { LINE_TRACE = 1, LINE_PROFILE_TIME = 2, LINE_PROFILE = 4 };
 
-extern source_line* source_lines;
-extern int source_line_count;  // records in use, including the unused index 0
-// Index of the record of the line the scanner is on.
-extern int current_line_index;
+// The records of the lines read, in one place; the code reads the fields by the
+// names below.
+struct source_lines_state {
+  source_line* source_lines;
+  int source_line_count;  // records in use, including the unused index 0
+  // Index of the record of the line the scanner is on.
+  int current_line_index;
+};
+extern source_lines_state line_records;
+
+inline auto& source_lines = line_records.source_lines;
+inline auto& source_line_count = line_records.source_line_count;
+inline auto& current_line_index = line_records.current_line_index;
 
 // Appends the record of the line just read into the reader's line buffer; its text
 // (without the final line feed) is kept only under trace or profile. The reader
@@ -166,10 +190,55 @@ int line_of_pc(const il_word* pc, const symbol_entry* routine);
 // ---- Emission -----------------------------------------------------------------------
 
 // Emits the instruction for request op (an opcode number, or 146 / 149), with its
-// operands popped from the operand stack and its result pushed.
+// operands popped from the operand stack and its result pushed. The instructions
+// with operands the parser names, and those with jumps, have their own requests below.
 void emit_op(int op);
-// Turns the short-circuit instruction whose jump operand is jump_word into its form
-// that ends a condition (AND_SHORT_IF or OR_SHORT_IF, given as op).
-void make_condition_branch(il_word* jump_word, int op);
 // Maps an operator-assignment token (+= -= *= /= &=) to its arithmetic request.
 void op_assign(int token);
+
+// Stores the top operand into v (or makes the instruction before target v directly).
+void emit_assign(symbol_entry* v);
+// CHECK_INTEGER, CHECK_SEQUENCE or CHECK_ATOM of v, left out when it cannot fail.
+void emit_value_check(int op, symbol_entry* v);
+// CHECK_INIT of v, or CHECK_INIT_ONCE for a variable of file level.
+void emit_init_check(symbol_entry* v, bool file_level);
+// A call of routine r with its arguments on the operand stack; a function's or
+// type's result is pushed.
+void emit_call(symbol_entry* r);
+// A sequence of the top n operands (n 0 gives the empty sequence constant); the
+// concatenation of the top n operands.
+void emit_sequence(int n);
+void emit_concat_n(int n);
+// The walk to the element an assignment with this many subscripts stores into (at
+// least 2; for a slice the last two are its bounds).
+void emit_subscript_path(int subscripts, bool slice);
+// TRACE_VAR or TRACE_END_VAR of a variable, TRACE_ROUTINE of a routine.
+void emit_trace_hook(int op, const symbol_entry* e);
+
+// The test of an if or elsif (op::IF) or a while (op::WHILE) on the top operand,
+// fused with the comparison or not that computed it: the jump is taken when the
+// condition is false. A while on a non-zero integer constant has no test and no jump.
+forward_jump emit_branch_if_false(int op);
+// The jump from the end of a branch past the rest of its if (op::ELSE), or out of
+// the innermost loop (op::EXIT).
+forward_jump emit_jump_forward(int op);
+// The jump from the end of a while loop back to its test.
+void emit_loop_back(loop_start top);
+// The test of the left operand of `and` or `or` (AND_SHORT or OR_SHORT): its jump
+// skips the right operand.
+forward_jump emit_short_circuit_jump(int op);
+// Turns the short-circuit instruction of j into its form that ends a condition
+// (AND_SHORT_IF or OR_SHORT_IF, given as op).
+void make_condition_branch(forward_jump j, int op);
+
+// A for-loop being compiled: its variable, and the last word of its FOR instruction,
+// which jumps past the loop and is followed by the body.
+struct for_loop {
+  symbol_entry* variable;
+  il_word* exit_word;
+};
+// FOR of v over the initial value, limit and step on the operand stack; the limit
+// and step stay there through the body, for the step.
+for_loop emit_for(symbol_entry* v);
+// The step at the end of the body, back to its start; the loop's exit lands after it.
+void emit_for_step(for_loop loop);

@@ -1,9 +1,34 @@
-// Helpers shared by the files of emit_op (not for other areas).
+// Helpers shared by the emitter's files (not for other areas): the writers of code words.
 #pragma once
 #include "emit/emit.h"
 #include "symbols/symbol.h"
 
+inline void emit_opword(int op) {
+  last_opword = code_ptr;
+  *code_ptr++ = jump_table[op];
+}
+inline void emit_word(il_word w) { *code_ptr++ = w; }
+inline void emit_count(int n) { *code_ptr++ = static_cast<il_word>(n); }
+inline void patch_word(il_word* address, il_word w) { *address = w; }
+
 inline void emit_entry(const symbol_entry* e) { emit_word(reinterpret_cast<il_word>(e)); }
+
+// The opcode table fixes each instruction's words: every request that writes one
+// reserves and writes what the table gives it, which the static_asserts beside the
+// requests check.
+constexpr bool same_text(const char* a, const char* b) {
+  while (*a && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+constexpr bool has_operands(int op, const char* letters) { return same_text(opcode_operands[op], letters); }
+// Words of an instruction whose operands are all single words.
+constexpr int instruction_words(int op) { return 1 + opcode_table_checks::length(opcode_operands[op]); }
+
+// Records code_ptr as a jump word to thread (the first 100 per unit) and emits a 0
+// placeholder for it.
+forward_jump record_jump();
+// An instruction of one operand word, the opcode's only operand.
+void emit_with_operand(int op, il_word operand);
 inline symbol_entry* entry_at(const il_word* p) { return reinterpret_cast<symbol_entry*>(*p); }
 
 inline bool is_temporary(const symbol_entry* e) { return e->mode == MODE_TEMPORARY; }
@@ -37,12 +62,8 @@ symbol_entry** drop_operands(int n);
 void free_temps(symbol_entry** entries, int n);
 
 // Requests of statements (emit_statements.cpp).
-void emit_call();
-void emit_for();
-void emit_for_step();
 void emit_subscript_store(int op);
 void emit_slice_store();
-void emit_subscript_path();
 void emit_opassign_read();
 void emit_opassign_slice_read();
 
@@ -55,5 +76,5 @@ void emit_opassign_slice_read();
 // of its right operand, when that was just written, its accumulating form.
 bool emit_element_operation(int op);
 void choose_element_update(il_word* read);
-bool fold_atom_check(il_word variable);
+bool fold_atom_check(const symbol_entry* variable);
 void choose_accumulation();

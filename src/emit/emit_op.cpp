@@ -24,7 +24,7 @@ namespace {
 // order they were pushed, then the result temporary if there is one.
 enum family : uint8_t {
   NOT_PLAIN,
-  OPCODE_ONLY,     // op; the parser writes any operand word itself
+  OPCODE_ONLY,     // op
   RESULT_ONLY,     // op t
   UNARY,           // op a t; t integer by op_result_type
   UNARY_TYPED,     // op a t; t integer by op_result_type or when a is
@@ -37,10 +37,7 @@ enum family : uint8_t {
 
 constexpr std::array<family, opcode_count> make_families() {
   std::array<family, opcode_count> f{};
-  for (int op : {op::ENDWHILE, op::ELSE, op::CHECK_INIT, op::END_TOP_LEVEL, op::MISSING_RETURN,
-                 op::TRACE_LINE, op::CLEAR_SCREEN, op::EXIT, op::TRACE_VAR, op::TRACE_ROUTINE,
-                 op::TRACE_GLOBALS, op::TRACE_END_VAR, op::CHECK_INIT_ONCE})
-    f[op] = OPCODE_ONLY;
+  for (int op : {op::END_TOP_LEVEL, op::MISSING_RETURN, op::CLEAR_SCREEN, op::TRACE_GLOBALS}) f[op] = OPCODE_ONLY;
   for (int op : {op::DATE, op::TIME, op::GET_KEY, op::COMMAND_LINE}) f[op] = RESULT_ONLY;
   // peek4s and peek4u read 32 bits: an integer address does not make the result fit an
   // integer, so their results are typed like any other unary builtin's.
@@ -65,12 +62,19 @@ constexpr std::array<family, opcode_count> make_families() {
 }
 constexpr std::array<family, opcode_count> families = make_families();
 
-constexpr int reserve_for[] = {0, 2, 2, 3, 3, 4, 4, 2, 3, 4};
+// The operands each family writes, which the opcode table must give its members.
+constexpr const char* family_operands[] = {"", "", "t", "vt", "vt", "vvt", "vvt", "v", "vv", "vvv"};
+constexpr bool families_agree_with_table() {
+  for (int op = 0; op < opcode_count; ++op)
+    if (families[op] != NOT_PLAIN && !has_operands(op, family_operands[families[op]])) return false;
+  return true;
+}
+static_assert(families_agree_with_table());
 
 bool integer_result(int op) { return op_result_type[op] == RESULT_INTEGER; }
 
 void emit_plain(int op, family f) {
-  reserve_code(reserve_for[f]);
+  reserve_code(instruction_words(op));
   switch (f) {
     case OPCODE_ONLY:
       emit_opword(op);
@@ -141,7 +145,9 @@ bool strength_reduce(int op) {
   } else {
     return false;
   }
-  reserve_code(4);
+  static_assert(has_operands(op::ADD_ONE, "vxt") && has_operands(op::HALVE, "vxt") &&
+                has_operands(op::ADD, "vvt") && has_operands(op::MULTIPLY, "vvt"));
+  reserve_code(instruction_words(reduced));
   pop_operand();
   pop_operand();
   emit_opword(reduced);
@@ -175,7 +181,9 @@ void emit_negate() {
 }
 
 void emit_floor() {
-  reserve_code(3);
+  reserve_code(instruction_words(op::FLOOR));
+  // The division keeps its operands and target in its floor forms.
+  static_assert(has_operands(op::FLOOR_DIVIDE, "vvt") && has_operands(op::FLOOR_HALVE, "vxt"));
   if (prev_op == op::DIVIDE) {
     patch_word(previous_instruction(), jump_table[op::FLOOR_DIVIDE]);
     fresh_result = 1;
@@ -194,14 +202,16 @@ void emit_floor() {
   emit_plain(op::FLOOR, UNARY_TYPED);
 }
 
-void emit_sequence() {
-  int n = static_cast<int>(emit_arg);
+}  // namespace
+
+void emit_sequence(int n) {
   if (n == 0) {
     push_result(new_string_constant("", 0));
     fresh_result = 0;
     prev_op = op::MAKE_SEQ_N;
     return;
   }
+  static_assert(has_operands(op::MAKE_SEQ_N, "nt") && has_operands(op::MAKE_SEQ_2, "vvt"));
   reserve_code(n + 5);
   if (n == 2) {
     emit_opword(op::MAKE_SEQ_2);
@@ -214,8 +224,8 @@ void emit_sequence() {
   prev_op = op::MAKE_SEQ_N;
 }
 
-void emit_concat_n() {
-  int n = static_cast<int>(emit_arg);
+void emit_concat_n(int n) {
+  static_assert(has_operands(op::CONCAT_N, "nt"));
   reserve_code(n + 5);
   emit_opword(op::CONCAT_N);
   emit_count(n);
@@ -224,8 +234,11 @@ void emit_concat_n() {
   prev_op = op::CONCAT_N;
 }
 
+namespace {
+
 void emit_subscript_read() {
-  reserve_code(4);
+  reserve_code(instruction_words(op::SUBS_READ));
+  static_assert(has_operands(op::SUBS_READ, "vvt") && has_operands(op::SUBS_READ_CHK, "vvt"));
   symbol_entry* sub = pop_operand();
   symbol_entry* seq = pop_operand();
   symbol_entry* t = new_temp();
@@ -239,11 +252,13 @@ void emit_subscript_read() {
   prev_op = op;
 }
 
+}  // namespace
+
 // The instruction before takes the variable as its target when it has just
 // computed the value into a temporary.
-void emit_assignment() {
-  auto* v = reinterpret_cast<symbol_entry*>(emit_arg);
-  reserve_code(3);
+void emit_assign(symbol_entry* v) {
+  reserve_code(instruction_words(op::ASSIGN));
+  static_assert(has_operands(op::ASSIGN, "vt") && has_operands(op::ASSIGN_INT, "vt"));
   symbol_entry* s = pop_operand();
   if (fresh_result == 1) {
     --code_ptr;
@@ -275,40 +290,11 @@ void emit_assignment() {
   fresh_result = 0;
 }
 
-void emit_condition(int op) {
-  reserve_code(3);  // the opcode, the condition and the jump word the parser writes next
-  symbol_entry* cond = pop_operand();
-  fresh_result = 0;
-  if (prev_op >= op::LT && prev_op <= op::NOT) {
-    // The comparison's target word gives way to the jump word the parser writes next.
-    --code_ptr;
-    il_word* comparison = previous_instruction();
-    if (prev_op == op::NOT) {
-      patch_word(comparison, jump_table[op::IF_NOT]);
-      prev_op = op::IF_NOT;
-    } else {
-      bool ints = is_integer_operand(entry_at(comparison + 1)) && is_integer_operand(entry_at(comparison + 2));
-      int fused = prev_op + (ints ? op::IF_LT_INT : op::IF_LT);
-      patch_word(comparison, jump_table[fused]);
-      prev_op = fused;
-    }
-    return;
-  }
-  if (op == op::WHILE && cond->mode == MODE_CONSTANT && is_integer(cond->value) && cond->value != 0) {
-    while_true = 1;
-    prev_op = op::WHILE;
-    return;
-  }
-  emit_opword(op);
-  emit_entry(cond);
-  prev_op = op;
-}
-
 // A check that cannot fail is left out: after a plain assignment the source tells,
 // otherwise the kind of value the last instruction produced.
-void emit_type_check(int op) {
+void emit_value_check(int op, symbol_entry* v) {
   fresh_result = 0;
-  if (op == op::CHECK_ATOM && fold_atom_check(emit_arg)) return;
+  if (op == op::CHECK_ATOM && fold_atom_check(v)) return;
   bool skip = false;
   if (prev_op == op::ASSIGN) {
     const symbol_entry* source = entry_at(previous_instruction() + 1);
@@ -329,33 +315,28 @@ void emit_type_check(int op) {
       skip = r == RESULT_INTEGER || r == RESULT_ATOM;
   }
   if (!skip) {
-    reserve_code(2);
+    reserve_code(instruction_words(op));
     emit_opword(op);
-    emit_word(reinterpret_cast<il_word>(emit_arg));
+    emit_entry(v);
   }
   prev_op = op;
 }
 
-void emit_short_circuit(int op) {
-  reserve_code(4);
+namespace {
+
+// The truth of the right operand into the temporary its short-circuit began.
+void emit_truth(int op) {
+  static_assert(has_operands(op::AND_TRUTH, "vt") && has_operands(op::OR_TRUTH, "vt"));
+  reserve_code(instruction_words(op));
   fresh_result = 0;
-  if (op == op::AND_SHORT || op == op::OR_SHORT) {
-    symbol_entry* a = pop_operand();
-    symbol_entry* t = new_temp();
-    push_result(t);
-    emit_opword(op);
-    emit_entry(a);
-    emit_entry(t);
-  } else {
-    symbol_entry* b = pop_operand();
-    emit_opword(op);
-    emit_entry(b);
-    symbol_entry* t = pop_operand();
-    mark_in_use(t);
-    emit_entry(t);
-    set_integer_kind(t);
-    push_result(t);
-  }
+  symbol_entry* b = pop_operand();
+  emit_opword(op);
+  emit_entry(b);
+  symbol_entry* t = pop_operand();
+  mark_in_use(t);
+  emit_entry(t);
+  set_integer_kind(t);
+  push_result(t);
   prev_op = op;
 }
 
@@ -371,7 +352,7 @@ void end_short_circuit() {
 void emit_trace() {
   symbol_entry* a = pop_operand();
   if (options.trace) {
-    reserve_code(2);
+    reserve_code(instruction_words(op::TRACE));
     emit_opword(op::TRACE);
     emit_entry(a);
   }
@@ -379,19 +360,22 @@ void emit_trace() {
   prev_op = op::TRACE;
 }
 
+static_assert(has_operands(op::RETURN_PROC, "r") && has_operands(op::RETURN_FUNC, "rv") &&
+              has_operands(op::ROUTINE_ID, "rvit"));
+
 void emit_routine_words(int op) {
   if (op == op::RETURN_PROC) {
-    reserve_code(2);
+    reserve_code(instruction_words(op::RETURN_PROC));
     emit_opword(op);
     emit_entry(current_routine);
   } else if (op == op::RETURN_FUNC) {
-    reserve_code(3);
+    reserve_code(instruction_words(op::RETURN_FUNC));
     symbol_entry* a = pop_operand();
     emit_opword(op);
     emit_entry(current_routine);
     emit_entry(a);
   } else {
-    reserve_code(5);
+    reserve_code(instruction_words(op::ROUTINE_ID));
     symbol_entry* a = pop_operand();
     emit_opword(op::ROUTINE_ID);
     emit_entry(current_routine);
@@ -406,7 +390,8 @@ void emit_routine_words(int op) {
 }
 
 void emit_slice_read() {
-  reserve_code(5);
+  static_assert(has_operands(op::SLICE_READ, "vvvt"));
+  reserve_code(instruction_words(op::SLICE_READ));
   symbol_entry* upper = pop_operand();
   symbol_entry* lower = pop_operand();
   symbol_entry* seq = pop_operand();
@@ -449,21 +434,8 @@ void emit_op(int op) {
       push_result(new_int_constant(2));
       fresh_result = 0;
       break;
-    case op::MAKE_SEQ_N:
-      return emit_sequence();
-    case op::CONCAT_N:
-      return emit_concat_n();
     case op::SUBS_READ:
       return emit_subscript_read();
-    case op::ASSIGN:
-      return emit_assignment();
-    case op::IF:
-    case op::WHILE:
-      return emit_condition(op);
-    case op::CHECK_INTEGER:
-    case op::CHECK_SEQUENCE:
-    case op::CHECK_ATOM:
-      return emit_type_check(op);
     case op::TYPE_CHECK:
       // The type call's result is only looked at by TYPE_CHECK itself.
       emit_opword(op::TYPE_CHECK);
@@ -478,27 +450,16 @@ void emit_op(int op) {
     case op::RETURN_PROC:
     case op::ROUTINE_ID:
       return emit_routine_words(op);
-    case op::AND_SHORT:
-    case op::OR_SHORT:
     case op::AND_TRUTH:
     case op::OR_TRUTH:
-      return emit_short_circuit(op);
+      return emit_truth(op);
     case op::SHORT_CIRCUIT_END:
       return end_short_circuit();
-    case op::CALL_ROUTINE:
-      return emit_call();
-    case op::FOR:
-      return emit_for();
-    case op::FOR_STEP_INT_UP1:
-      return emit_for_step();
     case op::SUBS_STORE:
-      return emit_subscript_store(op);
     case op::OPASSIGN_STORE:
       return emit_subscript_store(op);
     case op::SLICE_STORE:
       return emit_slice_store();
-    case op::SUBS_PATH:
-      return emit_subscript_path();
     case op::SUBS_READ_OPASSIGN:
       return emit_opassign_read();
     case op::SLICE_READ_OPASSIGN:
@@ -531,12 +492,4 @@ void op_assign(int token) {
       return;
   }
   if (element_read) choose_element_update(element_read);
-}
-
-void make_condition_branch(il_word* jump_word, int op) {
-  // The jump is the third operand of the short-circuit forms, in or out of a condition.
-  static_assert(opcode_table_checks::length(opcode_operands[op::AND_SHORT]) == 3 &&
-                opcode_operands[op::AND_SHORT][2] == 'j' && opcode_operands[op::OR_SHORT][2] == 'j' &&
-                opcode_operands[op::AND_SHORT_IF][2] == 'j' && opcode_operands[op::OR_SHORT_IF][2] == 'j');
-  patch_word(jump_word - 3, jump_table[op]);
 }

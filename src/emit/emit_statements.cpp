@@ -38,8 +38,10 @@ int private_number(const symbol_entry* e) {
 // on, so no NEXT_BLOCK may fall between the read, the operation and the store: the
 // first of them reserves enough that the reservations of the others cannot move to
 // a new chunk (read + 4-word operation + store, beyond the 20 spare words).
-constexpr int opassign_read_room = 4 + 4 + 4;
-constexpr int opassign_slice_read_room = 5 + 4 + 5;
+constexpr int opassign_read_room =
+    instruction_words(op::SUBS_READ_OPASSIGN) + instruction_words(op::ADD) + instruction_words(op::SUBS_STORE);
+constexpr int opassign_slice_read_room =
+    instruction_words(op::SLICE_READ_OPASSIGN) + instruction_words(op::ADD) + instruction_words(op::SLICE_STORE);
 // SUBS_PATH before them: the value copy (3), the path (m + 3), a slice read (5) and
 // the operation (4), after which the store's own reservation of 5 must still pass.
 constexpr int path_room_beyond_m = 20;
@@ -49,8 +51,7 @@ constexpr int path_room_beyond_m = 20;
 // Arguments are stored into the parameters in order, so an argument of a recursive
 // call that is an earlier-numbered parameter would already have been overwritten
 // when it is read: it is copied first.
-void emit_call() {
-  auto* r = reinterpret_cast<symbol_entry*>(emit_arg);
+void emit_call(symbol_entry* r) {
   int k = r->args;
   bool function = r->token != tok::PROC;
   fresh_result = 0;
@@ -76,8 +77,10 @@ void emit_call() {
   prev_op = op::CALL_ROUTINE;
 }
 
-void emit_for() {
-  auto* v = reinterpret_cast<symbol_entry*>(emit_arg);
+static_assert(has_operands(op::FOR, "vvvrtj") && has_operands(op::FOR_INT, "vvvrtj"));
+static_assert(has_operands(op::FOR_STEP_INT_UP1, "jvtv"));
+
+for_loop emit_for(symbol_entry* v) {
   reserve_code(50);
   symbol_entry* inc = pop_operand();
   mark_in_use(inc);
@@ -99,30 +102,35 @@ void emit_for() {
   emit_entry(limit);
   emit_entry(init);
   emit_entry(current_routine);
+  emit_entry(v);
+  for_loop loop{v, code_ptr};
+  emit_word(0);
   // They stay in use through the body, for the step.
   push_result(limit);
   push_result(inc);
   fresh_result = 0;
   prev_op = op::FOR;
+  return loop;
 }
 
 // FOR rewrites the step's opcode word at each start of the loop.
-void emit_for_step() {
-  reserve_code(5);
+void emit_for_step(for_loop loop) {
+  reserve_code(instruction_words(op::FOR_STEP_INT_UP1));
   symbol_entry* inc = pop_operand();
   symbol_entry* limit = pop_operand();
   emit_opword(op::FOR_STEP_INT_UP1);
-  emit_word(emit_arg2);
+  emit_word(reinterpret_cast<il_word>(loop.exit_word + 1));
   emit_entry(limit);
-  emit_word(emit_arg);
+  emit_entry(loop.variable);
   emit_entry(inc);
   fresh_result = 0;
   prev_op = op::FOR_STEP_INT_UP1;
+  patch_word(loop.exit_word, reinterpret_cast<il_word>(code_ptr));
 }
 
 void emit_subscript_store(int request) {
   bool after_path = prev_op == op::SUBS_PATH;
-  if (!after_path) reserve_code(4);
+  if (!after_path) reserve_code(instruction_words(op::SUBS_STORE));
   symbol_entry* seq = pop_operand();
   symbol_entry* value = pop_operand();
   symbol_entry* sub = pop_operand();
@@ -142,7 +150,7 @@ void emit_subscript_store(int request) {
 }
 
 void emit_slice_store() {
-  if (prev_op != op::SUBS_PATH) reserve_code(5);
+  if (prev_op != op::SUBS_PATH) reserve_code(instruction_words(op::SLICE_STORE));
   symbol_entry* seq = pop_operand();
   symbol_entry* value = pop_operand();
   symbol_entry* upper = pop_operand();
@@ -160,9 +168,8 @@ void emit_slice_store() {
 // value, then the variable. The path instruction walks all subscripts but the last
 // and hands the element cell it reaches to the next instruction, in place of the
 // element holder p pushed here.
-void emit_subscript_path() {
-  int m = static_cast<int>(emit_arg2);
-  bool slice = emit_arg - emit_arg2 > 2;
+void emit_subscript_path(int subscripts, bool slice) {
+  int m = subscripts - 1;
   reserve_code(m + path_room_beyond_m);
   symbol_entry* variable = pop_operand();
   symbol_entry* value = pop_operand();
@@ -183,9 +190,9 @@ void emit_subscript_path() {
     mark_in_use(lower);
   }
   emit_count(m);
-  symbol_entry** subscripts = drop_operands(m);
-  for (int i = 0; i < m; ++i) emit_entry(subscripts[i]);
-  free_temps(subscripts, m);
+  symbol_entry** walked = drop_operands(m);
+  for (int i = 0; i < m; ++i) emit_entry(walked[i]);
+  free_temps(walked, m);
   symbol_entry* holder = new_temp();
   if (slice) push_result(lower);
   push_result(last);

@@ -1,6 +1,7 @@
-// The parser's jump lists: jumps to thread, the else-exits of ifs and the exits of loops.
+// Forward jumps and the jump lists: jumps to thread, the else-exits of ifs and the exits of loops.
 #include "core/alloc.h"
 #include "emit/emit.h"
+#include "emit/emit_internal.h"
 
 namespace {
 
@@ -21,16 +22,16 @@ struct exit_list {
     count = 0;
     capacity = initial;
   }
-  void push(il_word* w) {
+  void push(forward_jump j) {
     if (count == capacity) {
       capacity *= 2;
       words = static_cast<il_word**>(mem_resize(words, sizeof(il_word*) * capacity));
     }
-    words[count++] = w;
+    words[count++] = j.word;
   }
   // Every jump word above mark lands at code_ptr; newest first.
   void patch(int mark) {
-    while (count > mark) patch_word(words[--count], reinterpret_cast<il_word>(code_ptr));
+    while (count > mark) land_here(forward_jump{words[--count]});
   }
 };
 
@@ -45,10 +46,18 @@ void init_jump_lists() {
   loop_exits.reset(30);
 }
 
-void record_jump() {
+forward_jump record_jump() {
+  forward_jump j{code_ptr};
   if (fixup_count < max_fixups) jump_fixups[fixup_count++] = code_ptr;
   emit_word(0);
+  return j;
 }
+
+void land_here(forward_jump j) {
+  if (j) patch_word(j.word, reinterpret_cast<il_word>(code_ptr));
+}
+
+loop_start begin_loop() { return loop_start{code_ptr}; }
 
 void thread_jumps() {
   const il_word plain_jump = jump_table[op::ELSE];
@@ -62,10 +71,10 @@ void thread_jumps() {
   fixup_count = 0;
 }
 
-void push_if_exit(il_word* jump_word) { if_exits.push(jump_word); }
+void push_if_exit(forward_jump j) { if_exits.push(j); }
 int if_exits_height() { return if_exits.count; }
 void patch_if_exits(int mark) { if_exits.patch(mark); }
 
-void push_loop_exit(il_word* jump_word) { loop_exits.push(jump_word); }
+void push_loop_exit(forward_jump j) { loop_exits.push(j); }
 int loop_exits_height() { return loop_exits.count; }
 void patch_loop_exits(int mark) { loop_exits.patch(mark); }

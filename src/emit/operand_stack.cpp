@@ -9,13 +9,6 @@
 #include "symbols/keyword_table.h"
 #include "symbols/symbol.h"
 
-int prev_op = -1;
-il_word* last_opword;
-int fresh_result;
-il_word emit_arg;
-il_word emit_arg2;
-int while_true;
-
 namespace {
 
 constexpr int initial_operands = 150;

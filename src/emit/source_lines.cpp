@@ -3,15 +3,14 @@
 
 #include "core/alloc.h"
 #include "emit/emit.h"
+#include "emit/emit_internal.h"
 #include "emit/store_internal.h"
 #include "source/options.h"
 #include "source/source_reader.h"
 #include "symbols/keyword_table.h"
 #include "symbols/symbol.h"
 
-source_line* source_lines;
-int source_line_count;
-int current_line_index;
+source_lines_state line_records;
 
 namespace {
 
@@ -151,8 +150,8 @@ void mark_statement(int trace_it) {
   *table_end++ =
       line_entry{current_line_number(), static_cast<uint32_t>(code_ptr - cur_block)};
   if (trace_it == 1 && (options.trace || options.profile)) {
-    emit_op(op::TRACE_LINE);
-    emit_word(static_cast<il_word>(current_line_index));
+    static_assert(has_operands(op::TRACE_LINE, "l"));
+    emit_with_operand(op::TRACE_LINE, static_cast<il_word>(current_line_index));
   }
 }
 

@@ -26,13 +26,7 @@
 #include "symbols/keyword_table.h"
 #include "symbols/symbol_table.h"
 
-il_word* current_pc;
-il_word* call_stack;
-il_word* call_stack_top;
-int call_stack_size;
-il_word* call_stack_end;
-il_word* call_stack_limit;
-int max_frame_words = 1;
+executor_state execution;
 il_word jump_table[opcode_count];
 
 namespace {

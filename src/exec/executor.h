@@ -7,11 +7,13 @@
 
 struct symbol_entry;
 
-// Address of the instruction being executed. Every handler stores it before a call
-// that can fail, allocate, print or re-enter the executor, so that a run-time error
-// names the right source line. A nested activation's caller saves and restores it.
-extern il_word* current_pc;
-
+// The executor's state, in one place; the code reads the fields by the names below.
+//
+// current_pc is the address of the instruction being executed. Every handler stores
+// it before a call that can fail, allocate, print or re-enter the executor, so that a
+// run-time error names the right source line. A nested activation's caller saves and
+// restores it.
+//
 // The call stack grows upwards. Its words are pointer-sized on this host, because a
 // frame holds IL addresses; a saved object occupies the low 32 bits of its word.
 //
@@ -24,13 +26,25 @@ extern il_word* current_pc;
 // of 0, which ends every walk of the frames. A call-back pushes the interrupted
 // current_pc below the frame of the routine it calls; that frame's return address
 // points at a LEAVE word.
-extern il_word* call_stack;
-extern il_word* call_stack_top;    // next free word
-extern int call_stack_size;        // capacity in words
-extern il_word* call_stack_end;    // capacity - 5 words: the last 5 are slack
-extern il_word* call_stack_limit;  // call_stack_end - max_frame_words: a call at or above grows first
-// The largest private count plus temporaries of any routine compiled so far.
-extern int max_frame_words;
+struct executor_state {
+  il_word* current_pc;
+  il_word* call_stack;
+  il_word* call_stack_top;    // next free word
+  int call_stack_size;        // capacity in words
+  il_word* call_stack_end;    // capacity - 5 words: the last 5 are slack
+  il_word* call_stack_limit;  // call_stack_end - max_frame_words: a call at or above grows first
+  // The largest private count plus temporaries of any routine compiled so far.
+  int max_frame_words = 1;
+};
+extern executor_state execution;
+
+inline auto& current_pc = execution.current_pc;
+inline auto& call_stack = execution.call_stack;
+inline auto& call_stack_top = execution.call_stack_top;
+inline auto& call_stack_size = execution.call_stack_size;
+inline auto& call_stack_end = execution.call_stack_end;
+inline auto& call_stack_limit = execution.call_stack_limit;
+inline auto& max_frame_words = execution.max_frame_words;
 
 inline il_word object_word(object x) { return static_cast<uint32_t>(x); }
 inline object word_object(il_word w) { return static_cast<object>(static_cast<uint32_t>(w)); }

@@ -27,10 +27,12 @@ inline symbol_entry* routine_at(const il_word* call) {
   return reinterpret_cast<symbol_entry*>(call[routine_word]);
 }
 inline il_word* arguments_at(il_word* call) { return call + first_argument_word; }
-// The last word of the call that return_address follows: it lies in the calling
-// instruction, so it names the call's line. For a function it is the target cell.
-inline const il_word* last_call_word(const il_word* return_address) { return return_address - 1; }
-inline il_word target_before(const il_word* return_address) { return *last_call_word(return_address); }
+// The last word of the call that a return address follows, as an index from it: it
+// lies in the calling instruction, so it names the call's line; for a function it
+// is the target cell. RETURN_FUNC indexes with the constant itself, which keeps its
+// code as short as the plain index.
+constexpr int last_word_from_return = -1;
+inline const il_word* last_call_word(const il_word* return_address) { return return_address + last_word_from_return; }
 
 static_assert(opcode_table_checks::length(opcode_operands[op::CALL_ROUTINE]) == 1 &&
               opcode_operands[op::CALL_ROUTINE][0] == 'R');

@@ -9,11 +9,7 @@
 #include "symbols/keyword_table.h"
 #include "symbols/symbol_table.h"
 
-int private_count;
-
 namespace {
-
-il_word address_word(const void* p) { return reinterpret_cast<il_word>(p); }
 
 bool is_declarable_name(int t) { return t == tok::VARIABLE || t == tok::FUNC || t == tok::TYPE || t == tok::PROC; }
 bool is_private_name(int t) { return is_declarable_name(t) || t == tok::NAMESPACE; }
@@ -52,9 +48,8 @@ void parse_parameters() {
   }
 }
 
-}  // namespace
-
-void parse_routine(int kind, int global) {
+// The routine's name, its entry and the start of its code.
+symbol_entry* begin_routine(int kind, int global) {
   reset_last_marked_line();
   current_routine = nullptr;
   rollback_code();  // the empty top-level block is dropped
@@ -74,7 +69,27 @@ void parse_routine(int kind, int global) {
   r->temps = nullptr;
   r->frame = nullptr;
   mark_statement(0);
+  return r;
+}
 
+// What the routine's code opens with: the checks of its parameters' types, and under
+// trace the report of its entry and arguments.
+void open_routine_code(symbol_entry* r) {
+  // The parameters directly follow the routine in the creation-order list.
+  symbol_entry* p = r->next;
+  for (int i = 0; i < r->args; ++i, p = p->next) emit_type_check(p);
+  if (options.trace) {
+    emit_trace_hook(op::TRACE_ROUTINE, r);
+    p = r->next;
+    for (int i = 0; i < r->args; ++i, p = p->next) emit_trace_hook(op::TRACE_VAR, p);
+    emit_op(op::TRACE_GLOBALS);
+  }
+}
+
+}  // namespace
+
+void parse_routine(int kind, int global) {
+  symbol_entry* r = begin_routine(kind, global);
   parse_parameters();
   r->args = private_count;
   if (kind == tok::TYPE_DECL && private_count != 1) compile_error("types must have exactly one parameter");
@@ -85,19 +100,7 @@ void parse_routine(int kind, int global) {
     t = get_token();
   }
 
-  // The parameters directly follow the routine in the creation-order list.
-  symbol_entry* p = r->next;
-  for (int i = 0; i < r->args; ++i, p = p->next) emit_type_check(p);
-  if (options.trace) {
-    emit_op(op::TRACE_ROUTINE);
-    emit_word(address_word(r));
-    p = r->next;
-    for (int i = 0; i < r->args; ++i, p = p->next) {
-      emit_op(op::TRACE_VAR);
-      emit_word(address_word(p));
-    }
-    emit_op(op::TRACE_GLOBALS);
-  }
+  open_routine_code(r);
 
   returned = 0;
   push_back(t);
@@ -108,10 +111,7 @@ void parse_routine(int kind, int global) {
 
   if (kind == tok::PROCEDURE) {
     mark_statement(1);
-    if (options.trace) {
-      emit_op(op::TRACE_ROUTINE);
-      emit_word(address_word(r));
-    }
+    if (options.trace) emit_trace_hook(op::TRACE_ROUTINE, r);
     emit_op(op::RETURN_PROC);
   } else if (!returned) {
     compile_error(kind == tok::FUNCTION ? "no value returned from function" : "type must return true / false value");
@@ -187,8 +187,7 @@ void parse_var_decl(symbol_entry* type, int global) {
       link_front(e);
       rebind_pushed_back(e);
       e->usage = USAGE_ASSIGNED;
-      emit_arg = address_word(e);
-      emit_op(op::ASSIGN);
+      emit_assign(e);
     }
     token t = get_token();
     if (t.number != tok::COMMA) {

@@ -66,11 +66,6 @@ nesting_guard::nesting_guard() {
 
 nesting_guard::~nesting_guard() { --nesting; }
 
-int sc_depth;
-int sc_used;
-int sc_last_op;
-il_word* sc_jump;
-
 namespace {
 
 bool is_comparison(int t) { return t >= tok::LT && t <= tok::GT; }
@@ -119,8 +114,7 @@ void parse_concatenation() {
   if (joins == 1) {
     emit_op(op::CONCAT);
   } else if (joins >= 2) {
-    emit_arg = joins + 1;
-    emit_op(op::CONCAT_N);
+    emit_concat_n(joins + 1);
   }
 }
 
@@ -184,8 +178,7 @@ void parse_call_factor(token t) {
   if (r->scope == SCOPE_PREDEFINED) {
     emit_op(r->opcode);
   } else {
-    emit_arg = reinterpret_cast<il_word>(r);
-    emit_op(op::CALL_ROUTINE);
+    emit_call(r);
     if (options.trace) emit_op(op::TRACE_GLOBALS);
   }
 }
@@ -195,8 +188,8 @@ void parse_call_factor(token t) {
 void parse_expr() {
   nesting_guard nested;
   int pending = 0;                  // tok::AND, tok::OR or tok::XOR waiting for its right operand
-  il_word* pending_jump = nullptr;  // the jump word of the short-circuit it began
-  il_word* last_jump = nullptr;
+  forward_jump pending_jump;  // the jump of the short-circuit it began
+  forward_jump last_jump;
   for (;;) {
     token t = parse_comparison();
     if (pending != 0) {
@@ -209,7 +202,7 @@ void parse_expr() {
         } else {
           emit_op(pending == tok::AND ? op::AND_TRUTH : op::OR_TRUTH);
         }
-        patch_word(pending_jump, reinterpret_cast<il_word>(code_ptr));
+        land_here(pending_jump);
       }
     }
     if (t.number != tok::AND && t.number != tok::OR && t.number != tok::XOR) {
@@ -218,10 +211,8 @@ void parse_expr() {
       return;
     }
     if (t.number != tok::XOR && sc_depth > 0) {
-      emit_op(t.number == tok::AND ? op::AND_SHORT : op::OR_SHORT);
-      pending_jump = code_ptr;
-      last_jump = code_ptr;
-      record_jump();
+      pending_jump = emit_short_circuit_jump(t.number == tok::AND ? op::AND_SHORT : op::OR_SHORT);
+      last_jump = pending_jump;
       sc_used = 1;
     }
     pending = t.number;
@@ -266,8 +257,7 @@ void parse_factor() {
     case tok::LEFT_BRACE: {
       int n = parse_list();
       expect(tok::RIGHT_BRACE);
-      emit_arg = n;
-      emit_op(op::MAKE_SEQ_N);
+      emit_sequence(n);
       return;
     }
     case tok::FUNC:

@@ -2,8 +2,6 @@
 #include "emit/emit.h"
 #include "parser/parser_internal.h"
 
-int block_level;
-
 namespace {
 
 constexpr int checked_capacity = 80;
@@ -40,8 +38,7 @@ void check_initialised(symbol_entry* v, int emit) {
   if (!may_be_unassigned(v) || checked_level(v) != -1) return;
   if (emit) {
     bool file_level = v->scope == SCOPE_LOCAL || v->scope == SCOPE_GLOBAL;
-    emit_op(file_level ? op::CHECK_INIT_ONCE : op::CHECK_INIT);
-    emit_word(reinterpret_cast<il_word>(v));
+    emit_init_check(v, file_level);
   }
   // After a short-circuit jump of a condition the check may be skipped at run
   // time, so the variable is not proved assigned there. sc_used alone tells:

@@ -1,5 +1,6 @@
 // State and routines shared by the expression, statement and declaration parsers.
 #pragma once
+#include "emit/emit.h"
 #include "source/scanner.h"
 #include "symbols/symbol.h"
 
@@ -27,21 +28,36 @@ void parse_factor();
 void parse_args(symbol_entry* routine);
 int parse_list();
 
-// Short-circuit state of the condition being parsed.
-extern int sc_depth;     // conditions being parsed, less the lists inside them
-extern int sc_used;      // the current condition has emitted a short-circuit jump
-extern int sc_last_op;   // AND or OR when the last one was followed by then/do
-extern il_word* sc_jump; // jump word of the last short-circuit of the expression
+// The parser's state within one top-level item, in one place; the code reads the
+// fields by the names below. An item ends (or is abandoned) with all of it cleared.
+struct parser_state {
+  // Short-circuit state of the condition being parsed.
+  int sc_depth;           // conditions being parsed, less the lists inside them
+  int sc_used;            // the current condition has emitted a short-circuit jump
+  int sc_last_op;         // AND or OR when the last one was followed by then/do
+  forward_jump sc_jump;   // jump of the last short-circuit of the expression
+  int block_level;        // statement lists open around the statement being parsed
+  int loop_depth;         // loops open around it
+  int returned;           // the function being parsed has a return statement
+  int private_count;      // private variables declared in the routine being parsed
+};
+extern parser_state parser;
+
+inline auto& sc_depth = parser.sc_depth;
+inline auto& sc_used = parser.sc_used;
+inline auto& sc_last_op = parser.sc_last_op;
+inline auto& sc_jump = parser.sc_jump;
+inline auto& block_level = parser.block_level;
+inline auto& loop_depth = parser.loop_depth;
+inline auto& returned = parser.returned;
+inline auto& private_count = parser.private_count;
 
 // Initialisation tracking: which variables are proved assigned at which level.
-extern int block_level;
 void check_initialised(symbol_entry* v, int emit);
 void forget_initialised();
 void reset_initialised();
 
 // Statements.
-extern int loop_depth;
-extern int returned;
 void parse_statements();
 void parse_assignment(token t);
 void parse_if();
@@ -55,7 +71,6 @@ void emit_type_check(symbol_entry* v);
 void warn_unreachable(token t, const char* what);
 
 // Declarations.
-extern int private_count;
 void parse_routine(int kind, int global);
 void parse_var_decl(symbol_entry* type, int global);
 void parse_private_decl(symbol_entry* type);

@@ -9,14 +9,7 @@
 #include "symbols/keyword_table.h"
 #include "symbols/symbol_table.h"
 
-int loop_depth;
-int returned;
-
 namespace {
-
-il_word address_word(const void* p) { return reinterpret_cast<il_word>(p); }
-
-void patch_here(il_word* jump) { patch_word(jump, address_word(code_ptr)); }
 
 // The first parameter of a user-defined type is the entry after it.
 symbol_entry* type_parameter_type(symbol_entry* type) { return type->next->type; }
@@ -25,23 +18,18 @@ bool is_builtin_type(const symbol_entry* t) {
   return t == object_type || t == atom_type || t == integer_type || t == sequence_type;
 }
 
-void emit_check(int op, symbol_entry* v) {
-  emit_arg = address_word(v);
-  emit_op(op);
-}
-
 // After the condition of an if, elsif or while: retargets the short-circuit jump
 // that a final `and` or `or` left for the statement. Returns K, the jump word that
-// must go where the false exit goes (from a final `and`), or null.
-il_word* finish_short_circuit() {
+// must go where the false exit goes (from a final `and`), or an empty one.
+forward_jump finish_short_circuit() {
   if (sc_last_op == tok::OR) {
     make_condition_branch(sc_jump, op::OR_SHORT_IF);
-    patch_here(sc_jump);  // a true left part goes straight into the branch
+    land_here(sc_jump);  // a true left part goes straight into the branch
   } else if (sc_last_op == tok::AND) {
     make_condition_branch(sc_jump, op::AND_SHORT_IF);
     return sc_jump;
   }
-  return nullptr;
+  return {};
 }
 
 void begin_condition() {
@@ -61,15 +49,13 @@ void end_condition() {
 
 // Compiles `cond then statements` of an if or elsif; returns the false exits.
 struct false_exits {
-  il_word* j;
-  il_word* k;
+  forward_jump j;
+  forward_jump k;
 };
 
 false_exits parse_if_branch() {
   begin_condition();
-  emit_op(op::IF);
-  false_exits exits{code_ptr, nullptr};
-  record_jump();
+  false_exits exits{emit_branch_if_false(op::IF), {}};
   exits.k = finish_short_circuit();
   end_condition();
   expect(tok::THEN);
@@ -78,8 +64,8 @@ false_exits parse_if_branch() {
 }
 
 void patch_false_exits(false_exits e) {
-  patch_here(e.j);
-  if (e.k) patch_here(e.k);
+  land_here(e.j);
+  land_here(e.k);
 }
 
 [[noreturn, gnu::cold]] void assignment_operator_expected() {
@@ -139,6 +125,52 @@ void parse_statements() {
   }
 }
 
+namespace {
+
+// v = expr, or v op= expr.
+void assign_whole(symbol_entry* v, int operator_token) {
+  if (operator_token == tok::EQ) {
+    parse_expr();
+    check_initialised(v, 0);
+  } else {
+    check_initialised(v, 1);
+    v->usage |= USAGE_READ;
+    push_operand(v);
+    parse_expr();
+    op_assign(operator_token);
+  }
+  emit_assign(v);
+  emit_type_check(v);
+}
+
+// v[...] = expr or v[...] op= expr, with its subscripts (a slice's two bounds last)
+// on the operand stack.
+void assign_element(symbol_entry* v, int subscripts, bool slice, int operator_token) {
+  bool with_operator = operator_token != tok::EQ;
+  parse_expr();
+  check_initialised(v, 1);
+  push_operand(v);
+  if (subscripts > 1) emit_subscript_path(subscripts, slice);
+  if (slice && !with_operator) {
+    emit_op(op::SLICE_STORE);
+  } else if (slice) {
+    emit_op(op::SLICE_READ_OPASSIGN);
+    op_assign(operator_token);
+    push_operand(v);
+    emit_op(op::SLICE_STORE);
+  } else if (!with_operator) {
+    emit_op(op::SUBS_STORE);
+  } else {
+    emit_op(op::SUBS_READ_OPASSIGN);
+    op_assign(operator_token);
+    push_operand(v);
+    emit_op(op::OPASSIGN_STORE);
+  }
+  if (options.type_check && v->type != sequence_type) emit_type_check(v);
+}
+
+}  // namespace
+
 void parse_assignment(token first) {
   symbol_entry* v = first.entry;
   check_declared(v);
@@ -167,52 +199,11 @@ void parse_assignment(token first) {
     t = get_token();
   }
   if (!is_assignment_operator(t.number)) assignment_operator_expected();
-  bool with_operator = t.number != tok::EQ;
-
-  if (subscripts == 0) {
-    if (!with_operator) {
-      parse_expr();
-      check_initialised(v, 0);
-    } else {
-      check_initialised(v, 1);
-      v->usage |= USAGE_READ;
-      push_operand(v);
-      parse_expr();
-      op_assign(t.number);
-    }
-    emit_arg = address_word(v);
-    emit_op(op::ASSIGN);
-    emit_type_check(v);
-  } else {
-    parse_expr();
-    check_initialised(v, 1);
-    push_operand(v);
-    if (subscripts > 1) {
-      emit_arg = subscripts + slice + 1;
-      emit_arg2 = subscripts - 1;
-      emit_op(op::SUBS_PATH);
-    }
-    if (slice && !with_operator) {
-      emit_op(op::SLICE_STORE);
-    } else if (slice) {
-      emit_op(op::SLICE_READ_OPASSIGN);
-      op_assign(t.number);
-      push_operand(v);
-      emit_op(op::SLICE_STORE);
-    } else if (!with_operator) {
-      emit_op(op::SUBS_STORE);
-    } else {
-      emit_op(op::SUBS_READ_OPASSIGN);
-      op_assign(t.number);
-      push_operand(v);
-      emit_op(op::OPASSIGN_STORE);
-    }
-    if (options.type_check && v->type != sequence_type) emit_type_check(v);
-  }
-  if (options.trace) {
-    emit_op(op::TRACE_VAR);
-    emit_word(address_word(v));
-  }
+  if (subscripts == 0)
+    assign_whole(v, t.number);
+  else
+    assign_element(v, subscripts, slice, t.number);
+  if (options.trace) emit_trace_hook(op::TRACE_VAR, v);
 }
 
 void emit_type_check(symbol_entry* v) {
@@ -222,25 +213,24 @@ void emit_type_check(symbol_entry* v) {
   symbol_entry* param_type = user_type ? type_parameter_type(type) : nullptr;
   if (options.type_check) {
     if (type == integer_type) {
-      emit_check(op::CHECK_INTEGER, v);
+      emit_value_check(op::CHECK_INTEGER, v);
     } else if (type == sequence_type) {
-      emit_check(op::CHECK_SEQUENCE, v);
+      emit_value_check(op::CHECK_SEQUENCE, v);
     } else if (type == atom_type) {
-      emit_check(op::CHECK_ATOM, v);
+      emit_value_check(op::CHECK_ATOM, v);
     } else {
-      if (param_type == integer_type) emit_check(op::CHECK_INTEGER, v);
+      if (param_type == integer_type) emit_value_check(op::CHECK_INTEGER, v);
       push_operand(v);
-      emit_arg = address_word(type);
-      emit_op(op::CALL_ROUTINE);
+      emit_call(type);
       emit_op(op::TYPE_CHECK);
     }
     return;
   }
   // Without type_check only the checks the code relies on remain.
   if (type == sequence_type || (user_type && param_type == sequence_type))
-    emit_check(op::CHECK_SEQUENCE, v);
+    emit_value_check(op::CHECK_SEQUENCE, v);
   else if (type == integer_type || (user_type && param_type == integer_type))
-    emit_check(op::CHECK_INTEGER, v);
+    emit_value_check(op::CHECK_INTEGER, v);
 }
 
 void parse_if() {
@@ -248,9 +238,7 @@ void parse_if() {
   false_exits exits = parse_if_branch();
   token t = get_token();
   while (t.number == tok::ELSIF) {
-    emit_op(op::ELSE);
-    push_if_exit(code_ptr);
-    record_jump();
+    push_if_exit(emit_jump_forward(op::ELSE));
     patch_false_exits(exits);
     mark_statement(1);
     // An elsif condition runs only when the conditions before it were false:
@@ -263,9 +251,7 @@ void parse_if() {
   }
   if (t.number == tok::ELSE) {
     mark_statement(0);
-    emit_op(op::ELSE);
-    push_if_exit(code_ptr);
-    record_jump();
+    push_if_exit(emit_jump_forward(op::ELSE));
     patch_false_exits(exits);
     parse_statements();
   } else {
@@ -278,28 +264,21 @@ void parse_if() {
 }
 
 void parse_while() {
-  il_word* top = code_ptr;
+  loop_start top = begin_loop();
   begin_condition();
   expect(tok::DO);
-  while_true = 0;
-  emit_op(op::WHILE);
+  forward_jump exit_jump = emit_branch_if_false(op::WHILE);
   end_condition();
-  il_word* exit_jump = nullptr;
-  if (!while_true) {
-    exit_jump = code_ptr;
-    record_jump();
-  }
   ++loop_depth;
   int mark = loop_exits_height();
-  if (il_word* k = finish_short_circuit()) push_loop_exit(k);  // a false left part leaves the loop
+  if (forward_jump k = finish_short_circuit()) push_loop_exit(k);  // a false left part leaves the loop
   parse_statements();
   expect(tok::END);
   expect(tok::WHILE);
   mark_statement(1);
-  emit_op(op::ENDWHILE);
+  emit_loop_back(top);
   --loop_depth;
-  emit_word(address_word(top));
-  if (exit_jump) patch_here(exit_jump);
+  land_here(exit_jump);
   patch_loop_exits(mark);
 }
 
@@ -334,38 +313,23 @@ void parse_for() {
   }
   v->usage |= USAGE_READ | USAGE_ASSIGNED;
 
-  emit_arg = address_word(v);
-  emit_op(op::FOR);
-  emit_word(address_word(v));
+  for_loop loop = emit_for(v);
   expect(tok::DO);
-  il_word* exit_word = code_ptr;
-  emit_word(0);
-  if (options.trace) {
-    emit_op(op::TRACE_VAR);
-    emit_word(address_word(v));
-  }
+  if (options.trace) emit_trace_hook(op::TRACE_VAR, v);
   parse_statements();
   expect(tok::END);
   expect(tok::FOR);
   mark_statement(1);
-  emit_arg2 = address_word(exit_word + 1);
-  emit_arg = address_word(v);
-  emit_op(op::FOR_STEP_INT_UP1);
-  patch_here(exit_word);
+  emit_for_step(loop);
   patch_loop_exits(mark);
   --loop_depth;
-  if (options.trace) {
-    emit_op(op::TRACE_END_VAR);
-    emit_word(address_word(v));
-  }
+  if (options.trace) emit_trace_hook(op::TRACE_END_VAR, v);
   unlink(v);
 }
 
 void parse_exit() {
   if (loop_depth == 0) compile_error("exit statement must be inside a loop");
-  emit_op(op::EXIT);
-  push_loop_exit(code_ptr);
-  record_jump();
+  push_loop_exit(emit_jump_forward(op::EXIT));
   token t = get_token();
   push_back(t);
   warn_unreachable(t, "exit");
@@ -373,10 +337,7 @@ void parse_exit() {
 
 void parse_return() {
   if (current_routine == toplevel_routine) compile_error("return must be inside a procedure or function");
-  if (options.trace) {
-    emit_op(op::TRACE_ROUTINE);
-    emit_word(address_word(current_routine));
-  }
+  if (options.trace) emit_trace_hook(op::TRACE_ROUTINE, current_routine);
   if (current_routine->token == tok::PROC) {
     emit_op(op::RETURN_PROC);
   } else {
@@ -403,8 +364,7 @@ void parse_call_statement(token first) {
     }
     return;
   }
-  emit_arg = address_word(r);
-  emit_op(op::CALL_ROUTINE);
+  emit_call(r);
   if (options.trace) emit_op(op::TRACE_GLOBALS);
 }
 

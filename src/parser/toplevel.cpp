@@ -10,6 +10,8 @@
 #include "symbols/keyword_table.h"
 #include "symbols/symbol_table.h"
 
+parser_state parser;
+
 namespace {
 
 il_word* statement_start;
@@ -155,12 +157,7 @@ void clear_item_state() {
   init_jump_lists();
   reset_initialised();
   reset_push_back();
-  loop_depth = 0;
-  block_level = 0;
-  sc_depth = sc_used = sc_last_op = 0;
-  sc_jump = nullptr;
-  returned = 0;
-  private_count = 0;
+  parser = parser_state{};
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "core/values.h"
 #include "diag/compile_error.h"
 #include "emit/emit.h"
+#include "emit/emit_internal.h"
 #include "exec/executor.h"
 #include "il/opcodes.h"
 #include "parser/parser.h"

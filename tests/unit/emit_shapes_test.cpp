@@ -26,7 +26,7 @@ class emit_shapes : public il_test {
     push(right);
     emit_op(op);
   }
-  void assign_to(symbol_entry* v) { emit_with(op::ASSIGN, v); }
+  void assign_to(symbol_entry* v) { emit_assign(v); }
 };
 
 TEST_F(emit_shapes, negation_of_constants_folds_to_constants) {
@@ -148,65 +148,55 @@ TEST_F(emit_shapes, one_temporary_serves_a_chain_of_operations) {
 
 TEST_F(emit_shapes, conditions_fuse_with_the_comparison) {
   binary(a, b, op::LT);
-  emit_op(op::IF);
-  record_jump();
+  emit_branch_if_false(op::IF);
   binary(i, j, op::GE);
-  emit_op(op::WHILE);
-  record_jump();
+  emit_branch_if_false(op::WHILE);
   push(x);
   emit_op(op::NOT);
-  emit_op(op::IF);
-  record_jump();
+  emit_branch_if_false(op::IF);
   push_int(1);
-  emit_op(op::IF);
-  record_jump();
+  emit_branch_if_false(op::IF);
   binary(a, b, op::LT);
   assign_to(x);
   push(x);
-  emit_op(op::IF);
-  record_jump();
+  emit_branch_if_false(op::IF);
   EXPECT_EQ(listing(),
             (lines{"IF_LT a b L?", "IF_GE_INT i j L?", "IF_NOT x L?", "IF 1 L?", "LT a b x", "IF x L?"}));
 }
 
 TEST_F(emit_shapes, while_on_a_true_constant_has_no_test) {
-  while_true = 0;
   push_int(1);
-  emit_op(op::WHILE);
-  EXPECT_EQ(while_true, 1);
+  EXPECT_FALSE(emit_branch_if_false(op::WHILE));
   EXPECT_EQ(listing(), lines{});
   EXPECT_EQ(operand_count(), 0);
-  while_true = 0;
   push_int(0);
-  emit_op(op::WHILE);
-  record_jump();
-  EXPECT_EQ(while_true, 0);
+  EXPECT_TRUE(emit_branch_if_false(op::WHILE));
   EXPECT_EQ(listing(), lines{"WHILE 0 L?"});
 }
 
 TEST_F(emit_shapes, sequences_and_concatenation) {
-  emit_with(op::MAKE_SEQ_N, 0);
+  emit_sequence(0);
   symbol_entry* empty = pop_operand();
   EXPECT_EQ(empty->mode, MODE_CONSTANT);
   EXPECT_EQ(seq_of(empty->value)->length, 0);
   push(a);
   push(b);
-  emit_with(op::MAKE_SEQ_N, 2);
+  emit_sequence(2);
   pop_operand();
   push(a);
-  emit_with(op::MAKE_SEQ_N, 1);
+  emit_sequence(1);
   pop_operand();
   push(a);
   push(b);
   push(c);
-  emit_with(op::MAKE_SEQ_N, 3);
+  emit_sequence(3);
   pop_operand();
   binary(a, b, op::CONCAT);
   pop_operand();
   push(a);
   push(b);
   push(c);
-  emit_with(op::CONCAT_N, 3);
+  emit_concat_n(3);
   EXPECT_EQ(listing(), (lines{"MAKE_SEQ_2 b a t1", "MAKE_SEQ_N #1 a t1", "MAKE_SEQ_N #3 c b a t1",
                               "CONCAT a b t1", "CONCAT_N #3 c b a t1"}));
 }
@@ -219,11 +209,11 @@ TEST_F(emit_shapes, recursive_call_copies_an_argument_its_own_parameters_would_o
   il_word* start = code_ptr;
   push(q);
   push(p);
-  emit_with(op::CALL_ROUTINE, f);
+  emit_call(f);
   pop_operand();
   push(p);
   push(q);
-  emit_with(op::CALL_ROUTINE, f);
+  emit_call(f);
   EXPECT_EQ(listing(start), (lines{"ASSIGN p t1", "CALL_ROUTINE f q t1 t1", "CALL_ROUTINE f p q t1"}));
   EXPECT_EQ(fresh_result, 1);
 }
@@ -231,7 +221,7 @@ TEST_F(emit_shapes, recursive_call_copies_an_argument_its_own_parameters_would_o
 TEST_F(emit_shapes, calls_of_procedures_and_builtin_shapes) {
   symbol_entry* show = routine("show", tok::PROC, {"v"});
   push(x);
-  emit_with(op::CALL_ROUTINE, show);
+  emit_call(show);
   EXPECT_EQ(fresh_result, 0);
   push(x);
   emit_op(op::LENGTH);
@@ -258,22 +248,21 @@ TEST_F(emit_shapes, routine_words_slices_and_type_checks) {
   emit_op(op::ROUTINE_ID);
   EXPECT_TRUE(is_integer_operand(top_operand()));
   assign_to(i);
-  emit_with(op::CHECK_INTEGER, i);
+  emit_value_check(op::CHECK_INTEGER, i);
   push(s);
   push(i);
   push(j);
   emit_op(op::SLICE_READ);
   assign_to(x);
-  emit_with(op::CHECK_SEQUENCE, x);
+  emit_value_check(op::CHECK_SEQUENCE, x);
   push(x);
-  emit_with(op::CALL_ROUTINE, t);
+  emit_call(t);
   EXPECT_EQ(fresh_result, 1);
   emit_op(op::TYPE_CHECK);
   EXPECT_EQ(operand_count(), 0);
   EXPECT_EQ(fresh_result, 0);
   push(x);
-  emit_op(op::OR_SHORT);
-  record_jump();
+  emit_short_circuit_jump(op::OR_SHORT);
   push(a);
   emit_op(op::OR_TRUTH);
   emit_op(op::RETURN_FUNC);
@@ -288,22 +277,22 @@ TEST_F(emit_shapes, type_checks_that_cannot_fail_are_left_out) {
   push(s);
   emit_op(op::LENGTH);
   assign_to(i);
-  emit_with(op::CHECK_INTEGER, i);
-  emit_with(op::CALL_ROUTINE, f);
+  emit_value_check(op::CHECK_INTEGER, i);
+  emit_call(f);
   assign_to(i);
-  emit_with(op::CHECK_INTEGER, i);
+  emit_value_check(op::CHECK_INTEGER, i);
   binary(s, k, op::SUBS_READ);
   assign_to(i);
-  emit_with(op::CHECK_INTEGER, i);
+  emit_value_check(op::CHECK_INTEGER, i);
   push_int(5);
   assign_to(n);
-  emit_with(op::CHECK_ATOM, n);
+  emit_value_check(op::CHECK_ATOM, n);
   push(x);
   assign_to(n);
-  emit_with(op::CHECK_ATOM, n);
+  emit_value_check(op::CHECK_ATOM, n);
   push(s);
   assign_to(x);
-  emit_with(op::CHECK_SEQUENCE, x);
+  emit_value_check(op::CHECK_SEQUENCE, x);
   EXPECT_EQ(listing(), (lines{"LENGTH s i", "CALL_ROUTINE f i", "CHECK_INTEGER i", "SUBS_READ_INT s k i",
                               "ASSIGN 5 n", "ASSIGN x n", "CHECK_ATOM n", "ASSIGN s x", "CHECK_SEQUENCE x"}));
 }
@@ -313,19 +302,19 @@ TEST_F(emit_shapes, the_check_of_an_atom_target_joins_the_arithmetic_that_wrote_
   symbol_entry* m = variable("m", atom_type);
   binary(a, b, op::DIVIDE);
   assign_to(n);
-  emit_with(op::CHECK_ATOM, n);
+  emit_value_check(op::CHECK_ATOM, n);
   push(a);
   binary(s, i, op::SUBS_READ);
   emit_op(op::SUBTRACT);
   assign_to(n);
-  emit_with(op::CHECK_ATOM, n);
+  emit_value_check(op::CHECK_ATOM, n);
   // not after another operation, nor for another variable than the target
   binary(a, b, op::POWER);
   assign_to(n);
-  emit_with(op::CHECK_ATOM, n);
+  emit_value_check(op::CHECK_ATOM, n);
   binary(a, b, op::ADD);
   assign_to(n);
-  emit_with(op::CHECK_ATOM, m);
+  emit_value_check(op::CHECK_ATOM, m);
   EXPECT_EQ(listing(), (lines{"DIVIDE_ATOM a b n", "SUBTRACT_ELEMENT_ATOM a s i n", "POWER a b n", "CHECK_ATOM n",
                               "ADD a b n", "CHECK_ATOM m"}));
 }
@@ -368,7 +357,7 @@ TEST_F(emit_shapes, integer_results_of_builtins_and_operators) {
     for (symbol_entry* e : t.operands) push(e);
     emit_op(t.op);
     assign_to(i);
-    emit_with(op::CHECK_INTEGER, i);
+    emit_value_check(op::CHECK_INTEGER, i);
     lines expected{t.shape};
     if (t.checked) expected.push_back("CHECK_INTEGER i");
     EXPECT_EQ(listing(start), expected);
@@ -381,13 +370,7 @@ TEST_F(emit_shapes, integer_for_loop_and_general_for_loop) {
   push_int(1);
   push_int(10);
   push_int(1);
-  emit_with(op::FOR, v);
-  emit_word(reinterpret_cast<il_word>(v));
-  il_word* exit = code_ptr;
-  emit_word(0);
-  emit_arg2 = reinterpret_cast<il_word>(code_ptr);
-  emit_with(op::FOR_STEP_INT_UP1, v);
-  patch_word(exit, reinterpret_cast<il_word>(code_ptr));
+  emit_for_step(emit_for(v));
   EXPECT_EQ(v->type, integer_type);
   EXPECT_EQ(listing(), (lines{"FOR_INT 1 10 1 _toplevel_ v L12", "FOR_STEP_INT_UP1 L7 10 v 1"}));
 
@@ -396,9 +379,7 @@ TEST_F(emit_shapes, integer_for_loop_and_general_for_loop) {
   push_int(1);
   push(n);
   push_int(1);
-  emit_with(op::FOR, w);
-  emit_word(reinterpret_cast<il_word>(w));
-  emit_word(0);
+  emit_for(w);
   EXPECT_EQ(w->type, object_type);
   EXPECT_EQ(listing(start), (lines{"ASSIGN n t1", "FOR 1 t1 1 _toplevel_ w L?"}));
 }
@@ -417,9 +398,7 @@ TEST_F(emit_shapes, subscripted_stores_and_the_store_path) {
   push(j);
   push(s);
   push(s);
-  emit_arg = 3;
-  emit_arg2 = 1;
-  emit_op(op::SUBS_PATH);
+  emit_subscript_path(2, false);
   emit_op(op::SUBS_STORE);
   EXPECT_EQ(listing(), (lines{"SUBS_STORE_INT s j 0", "SUBS_STORE_CHK x j a", "ASSIGN s t1",
                               "SUBS_PATH s #1 i", "SUBS_STORE t2 j t1"}));
@@ -563,8 +542,7 @@ TEST_F(emit_shapes, operator_assignment_on_an_element_updates_in_place_when_the_
 
 TEST_F(emit_shapes, short_circuit_pieces) {
   push(a);
-  emit_op(op::AND_SHORT);
-  record_jump();
+  emit_short_circuit_jump(op::AND_SHORT);
   push(b);
   emit_op(op::AND_TRUTH);
   symbol_entry* chain = top_operand();
@@ -604,9 +582,7 @@ TEST_F(emit_shapes, no_change_of_chunk_falls_inside_an_operator_assignment) {
       push(s);
       if (f.path) {
         push(s);
-        emit_arg = f.slice ? 4 : 3;
-        emit_arg2 = 1;
-        emit_op(op::SUBS_PATH);
+        emit_subscript_path(2, f.slice);
       } else {
         push(s);
       }
@@ -636,9 +612,7 @@ TEST_F(emit_shapes, a_long_subscript_path_keeps_its_compound_assignment_together
     if (slice) push(j);
     push(a);
     push(s);
-    emit_arg = m + 2 + slice;
-    emit_arg2 = m;
-    emit_op(op::SUBS_PATH);
+    emit_subscript_path(m + 1, slice);
     emit_op(slice ? op::SLICE_READ_OPASSIGN : op::SUBS_READ_OPASSIGN);
     op_assign(tok::CONCAT_EQUALS);
     push(s);

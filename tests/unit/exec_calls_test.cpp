@@ -14,19 +14,17 @@ class exec_calls : public il_test {
     push(b);
     emit_op(op);
   }
-  static void assign_to(symbol_entry* v) { emit_with(op::ASSIGN, v); }
-  static void call(symbol_entry* r) { emit_with(op::CALL_ROUTINE, r); }
+  static void assign_to(symbol_entry* v) { emit_assign(v); }
+  static void call(symbol_entry* r) { emit_call(r); }
   static void return_value() { emit_op(op::RETURN_FUNC); }
 
   // if a <relation> b then <then_part> end if
   template <class Then>
   static void if_then(symbol_entry* a, symbol_entry* b, int relation, Then then_part) {
     binary(a, b, relation);
-    emit_op(op::IF);
-    il_word* jump = code_ptr;
-    record_jump();
+    forward_jump jump = emit_branch_if_false(op::IF);
     then_part();
-    patch_word(jump, reinterpret_cast<il_word>(code_ptr));
+    land_here(jump);
   }
 
   static bool all_cells_empty(symbol_entry* r) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "emit/emit.h"
+#include "emit/emit_internal.h"
 #include "emit/il_verify.h"
 #include "exec/disasm.h"
 #include "exec/executor.h"
@@ -113,12 +114,6 @@ class il_test : public ::testing::Test {
 
   static void push(symbol_entry* e) { push_operand(e); }
   static void push_int(object v) { push_operand(new_int_constant(v)); }
-  static void emit_with(int op, il_word arg) {
-    emit_arg = arg;
-    emit_op(op);
-  }
-  static void emit_with(int op, int count) { emit_with(op, static_cast<il_word>(count)); }
-  static void emit_with(int op, const symbol_entry* arg) { emit_with(op, reinterpret_cast<il_word>(arg)); }
 
   // The listing of what the current block holds so far, one line per instruction.
   static std::vector<std::string> listing(const il_word* from = nullptr) {

@@ -16,7 +16,7 @@ TEST_F(code_store, a_full_chunk_continues_through_next_block) {
     last_before = code_ptr;
     old_end = code_end;
     push(x);
-    emit_with(op::ASSIGN, x);
+    emit_assign(x);
   }
   // The last instruction written in the old block is the NEXT_BLOCK jump.
   EXPECT_EQ(last_before[0], jump_table[op::NEXT_BLOCK]);
@@ -40,7 +40,7 @@ TEST_F(code_store, a_change_of_chunk_stops_every_peephole) {
   // reservation must move on.
   while (code_end - code_ptr > 4 + 3 + 20) {
     push(x);
-    emit_with(op::ASSIGN, x);
+    emit_assign(x);
   }
   pad_until(4 + 3 + 20 - 1);
   push(a);
@@ -74,7 +74,7 @@ TEST_F(code_store, each_top_level_statement_reuses_the_same_code_space) {
   // A statement long enough to need a second chunk, then one more statement.
   for (int n = 0; n < 3000; ++n) {
     push(x);
-    emit_with(op::ASSIGN, x);
+    emit_assign(x);
   }
   ASSERT_NE(cur_block, start);
   rollback_code();
@@ -88,12 +88,12 @@ TEST_F(code_store, routine_blocks_are_found_by_pc_and_survive_rollback) {
   symbol_entry* p = routine("p", tok::PROC, {});
   define(p, [&] {
     push(x);
-    emit_with(op::ASSIGN, x);
+    emit_assign(x);
     emit_op(op::RETURN_PROC);
   });
   il_word* top = toplevel_routine->code;
   push(x);
-  emit_with(op::ASSIGN, x);
+  emit_assign(x);
   close_code_block();
   EXPECT_EQ(routine_of_pc(p->code + 3), p);
   EXPECT_EQ(routine_of_pc(top), toplevel_routine);
@@ -106,28 +106,19 @@ TEST_F(code_store, routine_blocks_are_found_by_pc_and_survive_rollback) {
 
 TEST_F(code_store, jump_chains_collapse_to_their_final_target) {
   symbol_entry* x = variable("x");
-  il_word* loop = code_ptr;
+  loop_start loop = begin_loop();
   push(x);
-  emit_op(op::IF);
-  il_word* if_jump = code_ptr;
-  record_jump();
-  emit_op(op::ELSE);
-  il_word* else_jump = code_ptr;
-  record_jump();
-  il_word* else_at = code_ptr;
-  emit_op(op::ELSE);
-  il_word* second_else = code_ptr;
-  record_jump();
-  il_word* endwhile_at = code_ptr;
-  emit_op(op::ENDWHILE);
-  emit_word(word_of(loop));
-  patch_word(if_jump, word_of(else_at));
-  patch_word(else_jump, word_of(else_at));
-  patch_word(second_else, word_of(endwhile_at));
+  forward_jump if_jump = emit_branch_if_false(op::IF);
+  forward_jump else_jump = emit_jump_forward(op::ELSE);
+  land_here(if_jump);
+  land_here(else_jump);
+  forward_jump second_else = emit_jump_forward(op::ELSE);
+  land_here(second_else);
+  emit_loop_back(loop);
   thread_jumps();
-  EXPECT_EQ(*if_jump, word_of(loop));
-  EXPECT_EQ(*else_jump, word_of(loop));
-  EXPECT_EQ(*second_else, word_of(loop));
+  EXPECT_EQ(*if_jump.word, word_of(loop.at));
+  EXPECT_EQ(*else_jump.word, word_of(loop.at));
+  EXPECT_EQ(*second_else.word, word_of(loop.at));
 }
 
 TEST_F(code_store, plain_jumps_share_one_opcode_word) {
@@ -146,14 +137,14 @@ TEST_F(code_store, exit_lists_patch_back_to_their_mark) {
   init_jump_lists();
   il_word words[50] = {};
   int outer = loop_exits_height();
-  for (int n = 0; n < 40; ++n) push_loop_exit(&words[n]);  // past the first capacity
+  for (int n = 0; n < 40; ++n) push_loop_exit(forward_jump{&words[n]});  // past the first capacity
   patch_loop_exits(outer + 35);
   EXPECT_EQ(loop_exits_height(), outer + 35);
   EXPECT_EQ(words[39], word_of(code_ptr));
   EXPECT_EQ(words[34], 0u);
   patch_loop_exits(outer);
   EXPECT_EQ(words[0], word_of(code_ptr));
-  push_if_exit(&words[45]);
+  push_if_exit(forward_jump{&words[45]});
   patch_if_exits(0);
   EXPECT_EQ(words[45], word_of(code_ptr));
   EXPECT_EQ(if_exits_height(), 0);
@@ -190,7 +181,7 @@ TEST_F(code_store, line_numbers_stay_right_across_blocks_and_table_chunks) {
       next_line(100 + n);
       mark_statement(1);
       push(x);
-      emit_with(op::ASSIGN, x);
+      emit_assign(x);
       starts.push_back(code_ptr - 3);
       indexes.push_back(current_line_index);
     }
@@ -224,10 +215,10 @@ TEST_F(code_store, a_second_statement_on_a_line_adds_no_entry_and_no_trace_line)
     next_line(7);
     mark_statement(1);
     push(x);
-    emit_with(op::ASSIGN, x);
+    emit_assign(x);
     mark_statement(1);
     push(x);
-    emit_with(op::ASSIGN, x);
+    emit_assign(x);
     next_line(8);
     mark_statement(1);
     emit_op(op::RETURN_PROC);

@@ -19,7 +19,7 @@ class il_verifier : public il_test {
 TEST_F(il_verifier, accepts_what_the_emitter_writes) {
   symbol_entry* x = variable("x");
   push(x);
-  emit_with(op::ASSIGN, x);
+  emit_assign(x);
   finish();
   EXPECT_EQ(listing(), (std::vector<std::string>{"ASSIGN x x", "END_TOP_LEVEL"}));
 }
@@ -28,7 +28,7 @@ TEST_F(il_verifier, rejects_a_jump_into_the_middle_of_an_instruction) {
   symbol_entry* x = variable("x");
   il_word* assign = code_ptr;
   push(x);
-  emit_with(op::ASSIGN, x);
+  emit_assign(x);
   reserve_code(3);
   emit_opword(op::ELSE);
   emit_word(reinterpret_cast<il_word>(assign + 1));
@@ -44,7 +44,7 @@ TEST_F(il_verifier, rejects_a_word_that_is_no_opcode) {
 TEST_F(il_verifier, rejects_a_block_that_falls_through) {
   symbol_entry* x = variable("x");
   push(x);
-  emit_with(op::ASSIGN, x);
+  emit_assign(x);
   close_code_block();
   EXPECT_DEATH(verify_unit(toplevel_routine), "the block's last instruction falls through");
 }

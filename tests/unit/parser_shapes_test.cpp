@@ -167,8 +167,7 @@ TEST_F(parser_shapes, a_file_level_check_rewrites_itself_into_skip1_once_it_pass
   symbol_entry* p = lookup("p", 1, -1).entry;
   lookup("g", 1, -1).entry->value = 5;
   il_word* start = code_ptr;
-  emit_arg = reinterpret_cast<il_word>(p);
-  emit_op(op::CALL_ROUTINE);
+  emit_call(p);
   emit_op(op::END_TOP_LEVEL);
   close_code_block();
   run_top_level_code(toplevel_routine, start);

@@ -12,6 +12,7 @@
 #include "core/runtime.h"
 #include "diag/compile_error.h"
 #include "emit/emit.h"
+#include "emit/emit_internal.h"
 #include "exec/executor.h"
 #include "symbols/keyword_table.h"
 #include "test_files.h"

@@ -76,7 +76,7 @@ TEST_F(trace_builtins, profile_accepts_what_truncates_to_0_or_1) {
   compile_call(op::PROFILE, 1);
   symbol_entry* after = variable("after");
   push_int(1);
-  emit_with(op::ASSIGN, after);
+  emit_assign(after);
   run_statement();
   EXPECT_EQ(after->value, 1) << "the run went past every call";
 }
