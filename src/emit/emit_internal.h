@@ -66,3 +66,15 @@ void emit_subscript_store(int op);
 void emit_slice_store();
 void emit_opassign_read();
 void emit_opassign_slice_read();
+
+// Fused forms of arithmetic (arithmetic_forms.cpp). emit_element_operation emits
+// request op (ADD, SUBTRACT or MULTIPLY) fused with the element read just before it,
+// or returns false; choose_element_update follows the operation of s[i] op= x,
+// whose compound-assignment read is at `read`; fold_atom_check makes the check of
+// an `atom` variable part of the arithmetic just written, or returns false;
+// choose_accumulation comes before a sum is written, and makes the multiplication
+// of its right operand, when that was just written, its accumulating form.
+bool emit_element_operation(int op);
+void choose_element_update(il_word* read);
+bool fold_atom_check(const symbol_entry* variable);
+void choose_accumulation();

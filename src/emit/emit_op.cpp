@@ -294,6 +294,7 @@ void emit_assign(symbol_entry* v) {
 // otherwise the kind of value the last instruction produced.
 void emit_value_check(int op, symbol_entry* v) {
   fresh_result = 0;
+  if (op == op::CHECK_ATOM && fold_atom_check(v)) return;
   bool skip = false;
   if (prev_op == op::ASSIGN) {
     const symbol_entry* source = entry_at(previous_instruction() + 1);
@@ -424,6 +425,8 @@ void emit_op(int op) {
     if (op == op::FLOOR) return emit_floor();
     if ((op == op::ADD || op == op::MULTIPLY || op == op::DIVIDE || op == op::POWER) && strength_reduce(op))
       return;
+    if ((op == op::ADD || op == op::SUBTRACT || op == op::MULTIPLY) && emit_element_operation(op)) return;
+    if (op == op::ADD) choose_accumulation();
     return emit_plain(op, families[op]);
   }
   switch (op) {
@@ -468,18 +471,25 @@ void emit_op(int op) {
 }
 
 void op_assign(int token) {
+  il_word* element_read = prev_op == op::SUBS_READ_OPASSIGN ? previous_instruction() : nullptr;
   switch (token) {
     case tok::PLUS_EQUALS:
-      return emit_op(op::ADD);
+      emit_op(op::ADD);
+      break;
     case tok::MINUS_EQUALS:
-      return emit_op(op::SUBTRACT);
+      emit_op(op::SUBTRACT);
+      break;
     case tok::MULTIPLY_EQUALS:
-      return emit_op(op::MULTIPLY);
+      emit_op(op::MULTIPLY);
+      break;
     case tok::DIVIDE_EQUALS:
-      return emit_op(op::DIVIDE);
+      emit_op(op::DIVIDE);
+      break;
     case tok::CONCAT_EQUALS:
-      return emit_op(op::CONCAT);
+      emit_op(op::CONCAT);
+      break;
     default:
       return;
   }
+  if (element_read) choose_element_update(element_read);
 }

@@ -94,8 +94,42 @@ class unit_checker {
       int op = opcode_of_word(*pc);
       const il_word* w = pc + 1;
       for (const char* c = opcode_operands[op]; *c; ++c) w = operand(b, pc, *c, w);
+      if (op >= op::SUBS_UPDATE_ADD && op <= op::SUBS_UPDATE_MULTIPLY) check_element_update(b, pc, op);
+      if (op >= op::MULTIPLY_UPDATE_ADD && op <= op::MULTIPLY_ELEMENT_UPDATE_SUBTRACT) check_product_update(b, pc, op, w);
+      if (op == op::MULTIPLY_ACCUMULATE || op == op::MULTIPLY_ELEMENT_ACCUMULATE) check_accumulation(b, pc, op, w);
+      // The check these forms stand for names their target in its report.
+      if (op >= op::ADD_ATOM && op <= op::MULTIPLY_ELEMENT_ATOM &&
+          reinterpret_cast<const symbol_entry*>(w[-1])->mode != MODE_NORMAL)
+        verifier_fault(b, pc, std::string(opcode_names[op]) + " with a target that is no variable");
       pc = w;
     }
+  }
+
+  // The product's temporary is the value operand of the update right after it.
+  static void check_product_update(const block_span& b, const il_word* pc, int op, const il_word* update) {
+    bool adds = op == op::MULTIPLY_UPDATE_ADD || op == op::MULTIPLY_ELEMENT_UPDATE_ADD;
+    if (update + 7 > b.end || update[0] != jump_table[adds ? op::SUBS_UPDATE_ADD : op::SUBS_UPDATE_SUBTRACT] ||
+        update[6] != update[-1] || reinterpret_cast<const symbol_entry*>(update[-1])->mode != MODE_TEMPORARY)
+      verifier_fault(b, pc, std::string(opcode_names[op]) + " without its element update");
+  }
+
+  // The product's temporary is the right operand of the sum right after it.
+  static void check_accumulation(const block_span& b, const il_word* pc, int op, const il_word* sum) {
+    if (sum + 4 > b.end || (sum[0] != jump_table[op::ADD] && sum[0] != jump_table[op::ADD_ATOM]) ||
+        sum[2] != sum[-1] || reinterpret_cast<const symbol_entry*>(sum[-1])->mode != MODE_TEMPORARY)
+      verifier_fault(b, pc, std::string(opcode_names[op]) + " without its sum");
+  }
+
+  // The update finishes its statement from what it reads at fixed distances: read
+  // s i t, then the operation t x r with x another cell, then SUBS_STORE _ i r.
+  static void check_element_update(const block_span& b, const il_word* pc, int op) {
+    constexpr int operations[] = {op::ADD, op::SUBTRACT, op::MULTIPLY};
+    int operation = operations[op - op::SUBS_UPDATE_ADD];
+    const il_word* x = pc + 4;
+    const il_word* store = x + 4;
+    if (store + 4 > b.end || x[0] != jump_table[operation] || x[1] != pc[3] || x[2] == pc[3] ||
+        store[0] != jump_table[op::SUBS_STORE] || store[2] != pc[2] || store[3] != x[3])
+      verifier_fault(b, pc, std::string(opcode_names[op]) + " without its operation and store");
   }
 
   const il_word* operand(const block_span& b, const il_word* pc, char kind, const il_word* w) {

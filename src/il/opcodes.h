@@ -1,4 +1,4 @@
-// The instruction set: the one table of the 180 opcodes and what is generated from it.
+// The instruction set: the one table of the opcodes and what is generated from it.
 #pragma once
 #include <cstdint>
 
@@ -178,26 +178,45 @@
   X(157, NEXT_BLOCK, "j", 5, JUMP, 0) \
   X(158, UNUSED_158, "", 5, NONE, 0) \
   X(159, CONCAT_N, "nt", 3, CONCAT_N, 0) \
-  X(160, CALL_ROUTINE_0_0, "R", 5, CALL_ROUTINE_0_0, 0) \
-  X(161, CALL_ROUTINE_0_1, "R", 5, CALL_ROUTINE_0_1, 0) \
-  X(162, CALL_ROUTINE_0_2, "R", 5, CALL_ROUTINE_0_2, 0) \
-  X(163, CALL_ROUTINE_1_0, "R", 5, CALL_ROUTINE_1_0, 0) \
-  X(164, CALL_ROUTINE_1_1, "R", 5, CALL_ROUTINE_1_1, 0) \
-  X(165, CALL_ROUTINE_1_2, "R", 5, CALL_ROUTINE_1_2, 0) \
-  X(166, CALL_ROUTINE_2_0, "R", 5, CALL_ROUTINE_2_0, 0) \
-  X(167, CALL_ROUTINE_2_1, "R", 5, CALL_ROUTINE_2_1, 0) \
-  X(168, CALL_ROUTINE_2_2, "R", 5, CALL_ROUTINE_2_2, 0) \
-  X(169, CALL_ROUTINE_3_0, "R", 5, CALL_ROUTINE_3_0, 0) \
-  X(170, CALL_ROUTINE_3_1, "R", 5, CALL_ROUTINE_3_1, 0) \
-  X(171, CALL_ROUTINE_3_2, "R", 5, CALL_ROUTINE_3_2, 0) \
-  X(172, RETURN_FUNC_0, "rv", 5, RETURN_FUNC_0, 0) \
-  X(173, RETURN_FUNC_1, "rv", 5, RETURN_FUNC_1, 0) \
-  X(174, RETURN_FUNC_2, "rv", 5, RETURN_FUNC_2, 0) \
-  X(175, RETURN_FUNC_3, "rv", 5, RETURN_FUNC_3, 0) \
-  X(176, RETURN_PROC_0, "r", 5, RETURN_PROC_0, 0) \
-  X(177, RETURN_PROC_1, "r", 5, RETURN_PROC_1, 0) \
-  X(178, RETURN_PROC_2, "r", 5, RETURN_PROC_2, 0) \
-  X(179, RETURN_PROC_3, "r", 5, RETURN_PROC_3, 0)
+  X(160, ADD_ELEMENT, "vvvt", 5, ADD_ELEMENT, 0) \
+  X(161, SUBTRACT_ELEMENT, "vvvt", 5, SUBTRACT_ELEMENT, 0) \
+  X(162, MULTIPLY_ELEMENT, "vvvt", 5, MULTIPLY_ELEMENT, 0) \
+  X(163, SUBS_UPDATE_ADD, "vvt", 5, SUBS_UPDATE_ADD, 0) \
+  X(164, SUBS_UPDATE_SUBTRACT, "vvt", 5, SUBS_UPDATE_SUBTRACT, 0) \
+  X(165, SUBS_UPDATE_MULTIPLY, "vvt", 5, SUBS_UPDATE_MULTIPLY, 0) \
+  X(166, ADD_ATOM, "vvt", 4, ADD_ATOM, 0) \
+  X(167, SUBTRACT_ATOM, "vvt", 4, SUBTRACT_ATOM, 0) \
+  X(168, MULTIPLY_ATOM, "vvt", 4, MULTIPLY_ATOM, 0) \
+  X(169, DIVIDE_ATOM, "vvt", 4, DIVIDE_ATOM, 0) \
+  X(170, ADD_ELEMENT_ATOM, "vvvt", 4, ADD_ELEMENT_ATOM, 0) \
+  X(171, SUBTRACT_ELEMENT_ATOM, "vvvt", 4, SUBTRACT_ELEMENT_ATOM, 0) \
+  X(172, MULTIPLY_ELEMENT_ATOM, "vvvt", 4, MULTIPLY_ELEMENT_ATOM, 0) \
+  X(173, MULTIPLY_UPDATE_ADD, "vvt", 5, MULTIPLY_UPDATE_ADD, 0) \
+  X(174, MULTIPLY_UPDATE_SUBTRACT, "vvt", 5, MULTIPLY_UPDATE_SUBTRACT, 0) \
+  X(175, MULTIPLY_ELEMENT_UPDATE_ADD, "vvvt", 5, MULTIPLY_ELEMENT_UPDATE_ADD, 0) \
+  X(176, MULTIPLY_ELEMENT_UPDATE_SUBTRACT, "vvvt", 5, MULTIPLY_ELEMENT_UPDATE_SUBTRACT, 0) \
+  X(177, MULTIPLY_ACCUMULATE, "vvt", 5, MULTIPLY_ACCUMULATE, 0) \
+  X(178, MULTIPLY_ELEMENT_ACCUMULATE, "vvvt", 5, MULTIPLY_ELEMENT_ACCUMULATE, 0) \
+  X(179, CALL_ROUTINE_0_0, "R", 5, CALL_ROUTINE_0_0, 0) \
+  X(180, CALL_ROUTINE_0_1, "R", 5, CALL_ROUTINE_0_1, 0) \
+  X(181, CALL_ROUTINE_0_2, "R", 5, CALL_ROUTINE_0_2, 0) \
+  X(182, CALL_ROUTINE_1_0, "R", 5, CALL_ROUTINE_1_0, 0) \
+  X(183, CALL_ROUTINE_1_1, "R", 5, CALL_ROUTINE_1_1, 0) \
+  X(184, CALL_ROUTINE_1_2, "R", 5, CALL_ROUTINE_1_2, 0) \
+  X(185, CALL_ROUTINE_2_0, "R", 5, CALL_ROUTINE_2_0, 0) \
+  X(186, CALL_ROUTINE_2_1, "R", 5, CALL_ROUTINE_2_1, 0) \
+  X(187, CALL_ROUTINE_2_2, "R", 5, CALL_ROUTINE_2_2, 0) \
+  X(188, CALL_ROUTINE_3_0, "R", 5, CALL_ROUTINE_3_0, 0) \
+  X(189, CALL_ROUTINE_3_1, "R", 5, CALL_ROUTINE_3_1, 0) \
+  X(190, CALL_ROUTINE_3_2, "R", 5, CALL_ROUTINE_3_2, 0) \
+  X(191, RETURN_FUNC_0, "rv", 5, RETURN_FUNC_0, 0) \
+  X(192, RETURN_FUNC_1, "rv", 5, RETURN_FUNC_1, 0) \
+  X(193, RETURN_FUNC_2, "rv", 5, RETURN_FUNC_2, 0) \
+  X(194, RETURN_FUNC_3, "rv", 5, RETURN_FUNC_3, 0) \
+  X(195, RETURN_PROC_0, "r", 5, RETURN_PROC_0, 0) \
+  X(196, RETURN_PROC_1, "r", 5, RETURN_PROC_1, 0) \
+  X(197, RETURN_PROC_2, "r", 5, RETURN_PROC_2, 0) \
+  X(198, RETURN_PROC_3, "r", 5, RETURN_PROC_3, 0)
 
 namespace op {
 enum opcode : int {
@@ -207,7 +226,7 @@ enum opcode : int {
 };
 }  // namespace op
 
-constexpr int opcode_count = 180;
+constexpr int opcode_count = 199;
 
 enum : uint8_t { RESULT_INTEGER = 1, RESULT_SEQUENCE = 3, RESULT_ATOM = 4, RESULT_OBJECT = 5 };
 enum : uint8_t { OPCODE_REQUEST_ONLY = 1 };
@@ -309,3 +328,20 @@ static_assert(opcode_table_checks::length(opcode_operands[op::SUBS_READ_OPASSIGN
                   opcode_table_checks::length(opcode_operands[op::ADD]) + 1 + 1 == 9);
 static_assert(opcode_table_checks::length(opcode_operands[op::SLICE_READ_OPASSIGN]) + 1 +
                   opcode_table_checks::length(opcode_operands[op::ADD]) + 1 + 1 == 10);
+// The in-place element updates stand where the compound-assignment read stood and
+// run it when they cannot finish the statement themselves.
+static_assert(opcode_table_checks::length(opcode_operands[op::SUBS_UPDATE_ADD]) ==
+                  opcode_table_checks::length(opcode_operands[op::SUBS_READ_OPASSIGN]) &&
+              op::SUBS_UPDATE_SUBTRACT == op::SUBS_UPDATE_ADD + 1 && op::SUBS_UPDATE_MULTIPLY == op::SUBS_UPDATE_ADD + 2);
+// The forms with an `atom` variable as target run from ADD_ATOM to MULTIPLY_ELEMENT_ATOM.
+static_assert(op::MULTIPLY_ELEMENT_ATOM - op::ADD_ATOM == 6 && op::MULTIPLY_UPDATE_ADD == op::MULTIPLY_ELEMENT_ATOM + 1);
+// A product that feeds an element update or a sum is the multiplication's own form,
+// followed by the update or the sum as written.
+static_assert(opcode_table_checks::length(opcode_operands[op::MULTIPLY_UPDATE_ADD]) ==
+                  opcode_table_checks::length(opcode_operands[op::MULTIPLY]) &&
+              opcode_table_checks::length(opcode_operands[op::MULTIPLY_ELEMENT_UPDATE_ADD]) ==
+                  opcode_table_checks::length(opcode_operands[op::MULTIPLY_ELEMENT]) &&
+              opcode_table_checks::length(opcode_operands[op::MULTIPLY_ACCUMULATE]) ==
+                  opcode_table_checks::length(opcode_operands[op::MULTIPLY]) &&
+              opcode_table_checks::length(opcode_operands[op::MULTIPLY_ELEMENT_ACCUMULATE]) ==
+                  opcode_table_checks::length(opcode_operands[op::MULTIPLY_ELEMENT]));

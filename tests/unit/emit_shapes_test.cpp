@@ -297,6 +297,28 @@ TEST_F(emit_shapes, type_checks_that_cannot_fail_are_left_out) {
                               "ASSIGN 5 n", "ASSIGN x n", "CHECK_ATOM n", "ASSIGN s x", "CHECK_SEQUENCE x"}));
 }
 
+TEST_F(emit_shapes, the_check_of_an_atom_target_joins_the_arithmetic_that_wrote_it) {
+  symbol_entry* n = variable("n", atom_type);
+  symbol_entry* m = variable("m", atom_type);
+  binary(a, b, op::DIVIDE);
+  assign_to(n);
+  emit_value_check(op::CHECK_ATOM, n);
+  push(a);
+  binary(s, i, op::SUBS_READ);
+  emit_op(op::SUBTRACT);
+  assign_to(n);
+  emit_value_check(op::CHECK_ATOM, n);
+  // not after another operation, nor for another variable than the target
+  binary(a, b, op::POWER);
+  assign_to(n);
+  emit_value_check(op::CHECK_ATOM, n);
+  binary(a, b, op::ADD);
+  assign_to(n);
+  emit_value_check(op::CHECK_ATOM, m);
+  EXPECT_EQ(listing(), (lines{"DIVIDE_ATOM a b n", "SUBTRACT_ELEMENT_ATOM a s i n", "POWER a b n", "CHECK_ATOM n",
+                              "ADD a b n", "CHECK_ATOM m"}));
+}
+
 // i = op(...) then the check of i: it is left out exactly when the result is known
 // to be an integer, from the opcode or from integer operands.
 TEST_F(emit_shapes, integer_results_of_builtins_and_operators) {
@@ -409,6 +431,113 @@ TEST_F(emit_shapes, operator_assignment_reads_forward_to_their_store) {
             (lines{"SLICE_READ_OPASSIGN s i j t1", "CONCAT t1 a t1", "SLICE_STORE s i j t1"}));
   EXPECT_EQ(slice[9], jump_table[op::SLICE_STORE]);
   EXPECT_EQ(operand_count(), 0);
+}
+
+TEST_F(emit_shapes, an_element_read_feeds_the_operation_that_consumes_it) {
+  // a * s[i]; then s[i] - s[j] + s[k], whose temporary left operand takes each result
+  push(a);
+  binary(s, i, op::SUBS_READ);
+  emit_op(op::MULTIPLY);
+  pop_operand();
+  binary(s, i, op::SUBS_READ);
+  binary(s, j, op::SUBS_READ);
+  emit_op(op::SUBTRACT);
+  binary(s, k, op::SUBS_READ);
+  emit_op(op::ADD);
+  pop_operand();
+  // x = b + x[i] on an object; not fused: the element on the left, or named twice (s[i] * 2)
+  push(b);
+  binary(x, i, op::SUBS_READ);
+  emit_op(op::ADD);
+  assign_to(x);
+  binary(s, i, op::SUBS_READ);
+  push(a);
+  emit_op(op::SUBTRACT);
+  pop_operand();
+  binary(s, i, op::SUBS_READ);
+  push_int(2);
+  emit_op(op::MULTIPLY);
+  pop_operand();
+  binary(a, new_int_constant(1), op::SUBTRACT);
+  binary(s, i, op::SUBS_READ);
+  emit_op(op::DIVIDE);
+  EXPECT_EQ(listing(), (lines{"MULTIPLY_ELEMENT a s i t1", "SUBS_READ s i t1", "SUBTRACT_ELEMENT t1 s j t1",
+                              "ADD_ELEMENT t1 s k t1", "ADD_ELEMENT b x i x", "SUBS_READ s i t2",
+                              "SUBTRACT t2 a t2", "SUBS_READ s i t2", "ADD t2 t2 t2", "SUBTRACT a 1 t2",
+                              "SUBS_READ s i t1", "DIVIDE t2 t1 t2"}));
+}
+
+TEST_F(emit_shapes, a_product_just_written_for_a_sum_takes_the_accumulating_form) {
+  // x = x + a * b; x = x + c * s[i]; a + b * 2 (the product is no multiplication)
+  push(x);
+  binary(a, b, op::MULTIPLY);
+  emit_op(op::ADD);
+  assign_to(x);
+  push(x);
+  push(c);
+  binary(s, i, op::SUBS_READ);
+  emit_op(op::MULTIPLY);
+  emit_op(op::ADD);
+  assign_to(x);
+  push(a);
+  binary(b, new_int_constant(2), op::MULTIPLY);
+  emit_op(op::ADD);
+  EXPECT_EQ(listing(), (lines{"MULTIPLY_ACCUMULATE a b t1", "ADD x t1 x", "MULTIPLY_ELEMENT_ACCUMULATE c s i t1",
+                              "ADD x t1 x", "ADD b b t1", "ADD a t1 t1"}));
+}
+
+TEST_F(emit_shapes, operator_assignment_on_an_element_updates_in_place_when_the_operation_allows) {
+  struct {
+    int token;
+    object value;  // 0: the variable a
+    const char* read;
+    const char* operation;
+  } cases[] = {
+      {tok::PLUS_EQUALS, 0, "SUBS_UPDATE_ADD s i t1", "ADD t1 a t1"},
+      {tok::MINUS_EQUALS, 1, "SUBS_UPDATE_SUBTRACT s i t1", "SUBTRACT t1 1 t1"},
+      {tok::MULTIPLY_EQUALS, 0, "SUBS_UPDATE_MULTIPLY s i t1", "MULTIPLY t1 a t1"},
+      // the doubled read of a strength reduction, and the other operations, as written
+      {tok::MULTIPLY_EQUALS, 2, "SUBS_READ_OPASSIGN s i t1", "ADD t1 t1 t1"},
+      {tok::PLUS_EQUALS, 1, "SUBS_READ_OPASSIGN s i t1", "ADD_ONE t1 0 t1"},
+      {tok::DIVIDE_EQUALS, 0, "SUBS_READ_OPASSIGN s i t1", "DIVIDE t1 a t1"},
+  };
+  for (auto& t : cases) {
+    SCOPED_TRACE(t.read);
+    il_word* read = code_ptr;
+    push(i);
+    if (t.value)
+      push_int(t.value);
+    else
+      push(a);
+    push(s);
+    emit_op(op::SUBS_READ_OPASSIGN);
+    op_assign(t.token);
+    push(s);
+    emit_op(op::OPASSIGN_STORE);
+    EXPECT_EQ(listing(read), (lines{t.read, t.operation, "SUBS_STORE s i t1"}));
+  }
+  // s[i] -= a * b and s[i] += c * s[j]: the product finishes the update; not for *=
+  for (int token : {tok::MINUS_EQUALS, tok::PLUS_EQUALS, tok::MULTIPLY_EQUALS}) {
+    push(i);
+    if (token == tok::PLUS_EQUALS) {
+      push(c);
+      binary(s, j, op::SUBS_READ);
+    } else {
+      push(a);
+      push(b);
+    }
+    emit_op(op::MULTIPLY);
+    push(s);
+    emit_op(op::SUBS_READ_OPASSIGN);
+    op_assign(token);
+    push(s);
+    emit_op(op::OPASSIGN_STORE);
+  }
+  EXPECT_EQ(listing(code_ptr - 3 * 16 - 1),
+            (lines{"MULTIPLY_UPDATE_SUBTRACT a b t1", "SUBS_UPDATE_SUBTRACT s i t2", "SUBTRACT t2 t1 t2",
+                   "SUBS_STORE s i t2", "MULTIPLY_ELEMENT_UPDATE_ADD c s j t2", "SUBS_UPDATE_ADD s i t1",
+                   "ADD t1 t2 t2", "SUBS_STORE s i t2", "MULTIPLY a b t2", "SUBS_UPDATE_MULTIPLY s i t1",
+                   "MULTIPLY t1 t2 t2", "SUBS_STORE s i t2"}));
 }
 
 TEST_F(emit_shapes, short_circuit_pieces) {

@@ -64,6 +64,22 @@ TEST_F(il_verifier, rejects_words_past_a_reservation) {
   EXPECT_DEATH(reserve_code(1), "1 words emitted past a reservation");
 }
 
+TEST_F(il_verifier, rejects_an_element_update_without_its_operation) {
+  symbol_entry* s = variable("s", sequence_type);
+  il_word* update = code_ptr;
+  // s[1] += 2, with its operation then rewritten into another
+  push_int(1);
+  push_int(2);
+  push(s);
+  emit_op(op::SUBS_READ_OPASSIGN);
+  op_assign(tok::PLUS_EQUALS);
+  push(s);
+  emit_op(op::OPASSIGN_STORE);
+  ASSERT_EQ(update[0], jump_table[op::SUBS_UPDATE_ADD]);
+  update[4] = jump_table[op::SUBTRACT];
+  EXPECT_DEATH(finish(), "IL verifier: SUBS_UPDATE_ADD without its operation and store at word 0");
+}
+
 TEST_F(il_verifier, rejects_a_peephole_that_would_rewrite_another_instruction) {
   push(variable("a"));
   push(variable("b"));
