@@ -48,6 +48,22 @@ constexpr int path_room_beyond_m = 20;
 
 }  // namespace
 
+static_assert(has_operands(op::SUBTRACT, "vvt") && has_operands(op::SUBTRACT_CALL, "vvt") &&
+              op::SUBTRACT_CALL_1_2 - op::SUBTRACT_CALL_1_0 == 2 && op::ADD_CALL_1_2 - op::ADD_CALL_1_0 == 2);
+
+namespace {
+
+// The only argument of a call computed by x - y or x + y just before it: the
+// operation becomes the form that runs the call with its result (see SUBTRACT_CALL).
+void fuse_argument(int k, symbol_entry* const* args) {
+  if (k != 1 || (prev_op != op::SUBTRACT && prev_op != op::ADD)) return;
+  il_word* operation = previous_instruction();
+  if (code_ptr != operation + 4 || entry_at(operation + 3) != args[0] || !is_temporary(args[0])) return;
+  patch_word(operation, jump_table[prev_op == op::SUBTRACT ? op::SUBTRACT_CALL : op::ADD_CALL]);
+}
+
+}  // namespace
+
 // Arguments are stored into the parameters in order, so an argument of a recursive
 // call that is an earlier-numbered parameter would already have been overwritten
 // when it is read: it is copied first.
@@ -68,6 +84,7 @@ void emit_call(symbol_entry* r) {
       }
     }
   }
+  fuse_argument(k, args);
   emit_opword(op::CALL_ROUTINE);
   emit_entry(r);
   for (int i = 0; i < k; ++i) emit_entry(args[i]);

@@ -97,12 +97,22 @@ class unit_checker {
       if (op >= op::SUBS_UPDATE_ADD && op <= op::SUBS_UPDATE_MULTIPLY) check_element_update(b, pc, op);
       if (op >= op::MULTIPLY_UPDATE_ADD && op <= op::MULTIPLY_ELEMENT_UPDATE_SUBTRACT) check_product_update(b, pc, op, w);
       if (op == op::MULTIPLY_ACCUMULATE || op == op::MULTIPLY_ELEMENT_ACCUMULATE) check_accumulation(b, pc, op, w);
+      if (op >= op::SUBTRACT_CALL && op <= op::ADD_CALL_1_2) check_call_argument(b, pc, op, w);
       // The check these forms stand for names their target in its report.
       if (op >= op::ADD_ATOM && op <= op::MULTIPLY_ELEMENT_ATOM &&
           reinterpret_cast<const symbol_entry*>(w[-1])->mode != MODE_NORMAL)
         verifier_fault(b, pc, std::string(opcode_names[op]) + " with a target that is no variable");
       pc = w;
     }
+  }
+
+  // The operation's temporary is the only argument of the call right after it.
+  static void check_call_argument(const block_span& b, const il_word* pc, int op, const il_word* call) {
+    int call_op = call + 3 <= b.end ? opcode_of_word(call[0]) : -1;
+    if ((call_op != op::CALL_ROUTINE && (call_op < op::CALL_ROUTINE_1_0 || call_op > op::CALL_ROUTINE_1_2)) ||
+        call_layout::routine_at(call)->args != 1 || call[call_layout::first_argument_word] != call[-1] ||
+        reinterpret_cast<const symbol_entry*>(call[-1])->mode != MODE_TEMPORARY)
+      verifier_fault(b, pc, std::string(opcode_names[op]) + " without its call");
   }
 
   // The product's temporary is the value operand of the update right after it.
@@ -115,7 +125,7 @@ class unit_checker {
 
   // The product's temporary is the right operand of the sum right after it.
   static void check_accumulation(const block_span& b, const il_word* pc, int op, const il_word* sum) {
-    if (sum + 4 > b.end || (sum[0] != jump_table[op::ADD] && sum[0] != jump_table[op::ADD_ATOM]) ||
+    if (sum + 4 > b.end || (sum[0] != jump_table[op::ADD] && sum[0] != jump_table[op::ADD_ATOM] && sum[0] != jump_table[op::ADD_CALL]) ||
         sum[2] != sum[-1] || reinterpret_cast<const symbol_entry*>(sum[-1])->mode != MODE_TEMPORARY)
       verifier_fault(b, pc, std::string(opcode_names[op]) + " without its sum");
   }

@@ -216,7 +216,15 @@
   X(195, RETURN_PROC_0, "r", 5, RETURN_PROC_0, 0) \
   X(196, RETURN_PROC_1, "r", 5, RETURN_PROC_1, 0) \
   X(197, RETURN_PROC_2, "r", 5, RETURN_PROC_2, 0) \
-  X(198, RETURN_PROC_3, "r", 5, RETURN_PROC_3, 0)
+  X(198, RETURN_PROC_3, "r", 5, RETURN_PROC_3, 0) \
+  X(199, SUBTRACT_CALL, "vvt", 5, SUBTRACT_CALL, 0) \
+  X(200, ADD_CALL, "vvt", 5, ADD_CALL, 0) \
+  X(201, SUBTRACT_CALL_1_0, "vvt", 5, SUBTRACT_CALL_1_0, 0) \
+  X(202, SUBTRACT_CALL_1_1, "vvt", 5, SUBTRACT_CALL_1_1, 0) \
+  X(203, SUBTRACT_CALL_1_2, "vvt", 5, SUBTRACT_CALL_1_2, 0) \
+  X(204, ADD_CALL_1_0, "vvt", 5, ADD_CALL_1_0, 0) \
+  X(205, ADD_CALL_1_1, "vvt", 5, ADD_CALL_1_1, 0) \
+  X(206, ADD_CALL_1_2, "vvt", 5, ADD_CALL_1_2, 0)
 
 namespace op {
 enum opcode : int {
@@ -226,7 +234,7 @@ enum opcode : int {
 };
 }  // namespace op
 
-constexpr int opcode_count = 199;
+constexpr int opcode_count = 207;
 
 enum : uint8_t { RESULT_INTEGER = 1, RESULT_SEQUENCE = 3, RESULT_ATOM = 4, RESULT_OBJECT = 5 };
 enum : uint8_t { OPCODE_REQUEST_ONLY = 1 };
