@@ -103,7 +103,7 @@ template <int Fixed = -1, int Extra = -1, class Argument>
   bool all_integers = true;
   // Pushes the frame's last two words above its saved values; each path below has
   // its own copy, so that with a fixed shape every offset is a constant.
-  auto push_frame = [&](int saved_words, bool recursive) [[gnu::always_inline]] {
+  auto push_frame = [&](int saved_words, bool recursive) __attribute__((always_inline)) {
     top[saved_words] = frame_word(saved_words, recursive);
     top[saved_words + 1] = reinterpret_cast<il_word>(return_address);
     top_index += saved_words + 2;
