@@ -114,7 +114,7 @@ bool fold_atom_check(const symbol_entry* variable) {
   int typed = atom_target_form(prev_op);
   if (typed < 0) return false;
   il_word* instruction = previous_instruction();
-  int target = opcode_table_checks::length(opcode_operands[prev_op]);
+  int target = instruction_words(prev_op) - 1;
   if (code_ptr != instruction + target + 1 || entry_at(instruction + target) != variable) return false;
   patch_word(instruction, jump_table[typed]);
   prev_op = typed;
@@ -127,7 +127,7 @@ void choose_accumulation() {
   if (prev_op != op::MULTIPLY && prev_op != op::MULTIPLY_ELEMENT) return;
   il_word* product = previous_instruction();
   symbol_entry* p = top_operand();
-  if (!is_temporary(p) || code_ptr - 1 != product + opcode_table_checks::length(opcode_operands[prev_op]) ||
+  if (!is_temporary(p) || code_ptr != product + instruction_words(prev_op) ||
       entry_at(code_ptr - 1) != p)
     return;
   patch_word(product, jump_table[prev_op == op::MULTIPLY ? op::MULTIPLY_ACCUMULATE : op::MULTIPLY_ELEMENT_ACCUMULATE]);

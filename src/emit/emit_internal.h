@@ -21,8 +21,6 @@ constexpr bool same_text(const char* a, const char* b) {
   return *a == *b;
 }
 constexpr bool has_operands(int op, const char* letters) { return same_text(opcode_operands[op], letters); }
-// Words of an instruction whose operands are all single words.
-constexpr int instruction_words(int op) { return 1 + opcode_table_checks::length(opcode_operands[op]); }
 
 // Records code_ptr as a jump word to thread (the first 100 per unit) and emits a 0
 // placeholder for it.

@@ -299,6 +299,10 @@ constexpr bool same_handler(int a, int b) {
 }
 }  // namespace opcode_table_checks
 
+// Words of an instruction whose operands are all single words: its opcode word and
+// one word per operand letter.
+constexpr int instruction_words(int op) { return 1 + opcode_table_checks::length(opcode_operands[op]); }
+
 static_assert(opcode_table_checks::numbered_in_order());
 // The emitter derives the fused and the typed forms of a condition by arithmetic.
 static_assert(op::LT + 101 == op::IF_LT && op::GT + 101 == op::IF_GT);
