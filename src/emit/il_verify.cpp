@@ -60,7 +60,8 @@ int instruction_words(int op, const il_word* pc, const il_word* end) {
 
 bool leaves_block(int op) {
   return op == op::ENDWHILE || op == op::END_TOP_LEVEL || op == op::RETURN_PROC || op == op::RETURN_FUNC ||
-         op == op::MISSING_RETURN || (op >= op::RETURN_FUNC_0 && op <= op::RETURN_PROC_3);
+         op == op::MISSING_RETURN || (op >= op::RETURN_FUNC_0 && op <= op::RETURN_PROC_3) ||
+         (op >= op::RETURN_FUNC_MOVE_0 && op <= op::RETURN_FUNC_MOVE_3);
 }
 
 class unit_checker {

@@ -37,6 +37,13 @@ void fold_parameter_checks(frame_layout* f, symbol_entry* r) {
 
 void drop_cell_value(object x) { deref_object(x); }
 
+il_word fixed_function_return(const frame_layout* f, const il_word* pc) {
+  for (int i = 0; i < f->emptied_count; ++i)
+    if (reinterpret_cast<il_word>(f->emptied[i]) == pc[2])
+      return jump_table[op::RETURN_FUNC_MOVE_0 + opcode_of_word(f->fixed_return) - op::RETURN_FUNC_0];
+  return f->fixed_return;
+}
+
 il_word* checked_start(const symbol_entry* r, const frame_layout* f) {
   object* const* cells = f->cells;
   for (uint32_t m = f->integer_params; m; m &= m - 1)

@@ -55,6 +55,10 @@ struct frame_layout {
 // The layout of routine r, made once (the first call of r makes it).
 frame_layout* make_frame_layout(symbol_entry* r);
 
+// The opcode word a general RETURN_FUNC at pc rewrites itself to, when f has a
+// fixed_return: the moving form when the value cell is one the return empties.
+il_word fixed_function_return(const frame_layout* f, const il_word* pc);
+
 // The start of a call whose arguments are not all integers, or whose routine checks
 // atoms or sequences: the checked entry when every opening check passes.
 il_word* checked_start(const symbol_entry* r, const frame_layout* f);

@@ -224,7 +224,11 @@
   X(203, SUBTRACT_CALL_1_2, "vvt", 5, SUBTRACT_CALL_1_2, 0) \
   X(204, ADD_CALL_1_0, "vvt", 5, ADD_CALL_1_0, 0) \
   X(205, ADD_CALL_1_1, "vvt", 5, ADD_CALL_1_1, 0) \
-  X(206, ADD_CALL_1_2, "vvt", 5, ADD_CALL_1_2, 0)
+  X(206, ADD_CALL_1_2, "vvt", 5, ADD_CALL_1_2, 0) \
+  X(207, RETURN_FUNC_MOVE_0, "rv", 5, RETURN_FUNC_MOVE_0, 0) \
+  X(208, RETURN_FUNC_MOVE_1, "rv", 5, RETURN_FUNC_MOVE_1, 0) \
+  X(209, RETURN_FUNC_MOVE_2, "rv", 5, RETURN_FUNC_MOVE_2, 0) \
+  X(210, RETURN_FUNC_MOVE_3, "rv", 5, RETURN_FUNC_MOVE_3, 0)
 
 namespace op {
 enum opcode : int {
@@ -234,7 +238,11 @@ enum opcode : int {
 };
 }  // namespace op
 
-constexpr int opcode_count = 207;
+constexpr int opcode_count = 0
+#define OVW_OPCODE_COUNT(number, name, operands, result, handler, flags) +1
+    OVW_OPCODES(OVW_OPCODE_COUNT)
+#undef OVW_OPCODE_COUNT
+    ;
 
 enum : uint8_t { RESULT_INTEGER = 1, RESULT_SEQUENCE = 3, RESULT_ATOM = 4, RESULT_OBJECT = 5 };
 enum : uint8_t { OPCODE_REQUEST_ONLY = 1 };
