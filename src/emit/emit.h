@@ -222,8 +222,9 @@ forward_jump emit_branch_if_false(int op);
 // The jump from the end of a branch past the rest of its if (op::ELSE), or out of
 // the innermost loop (op::EXIT).
 forward_jump emit_jump_forward(int op);
-// The jump from the end of a while loop back to its test.
-void emit_loop_back(loop_start top);
+// The jump from the end of a while loop back to its test; exit is the test's jump
+// out of the loop, not yet landed.
+void emit_loop_back(loop_start top, forward_jump exit);
 // The test of the left operand of `and` or `or` (AND_SHORT or OR_SHORT): its jump
 // skips the right operand.
 forward_jump emit_short_circuit_jump(int op);

@@ -70,7 +70,26 @@ forward_jump emit_jump_forward(int op) {
   return record_jump();
 }
 
-void emit_loop_back(loop_start top) { emit_with_operand(op::ENDWHILE, reinterpret_cast<il_word>(top.at)); }
+// A condition that is one integer comparison, the loop's first instruction, is
+// tested again at the end, which jumps back past it: one jump a round fewer. Such
+// a comparison reads two cells and cannot fail, so the second test behaves as the
+// jump to the first would.
+void emit_loop_back(loop_start top, forward_jump exit) {
+  static_assert(has_operands(op::ENDWHILE_IF_LT_INT, "vvj") && has_operands(op::ENDWHILE_IF_GT_INT, "vvj") &&
+                op::ENDWHILE_IF_GT_INT - op::ENDWHILE_IF_LT_INT == op::IF_GT_INT - op::IF_LT_INT);
+  int test = opcode_of_word(top.at[0]);
+  if (exit.word == top.at + 3 && test >= op::IF_LT_INT && test <= op::IF_GT_INT) {
+    reserve_code(instruction_words(op::ENDWHILE_IF_LT_INT));
+    emit_opword(op::ENDWHILE_IF_LT_INT + (test - op::IF_LT_INT));
+    emit_word(top.at[1]);
+    emit_word(top.at[2]);
+    emit_word(reinterpret_cast<il_word>(top.at + instruction_words(test)));
+    fresh_result = 0;
+    prev_op = op::ENDWHILE_IF_LT_INT + (test - op::IF_LT_INT);
+    return;
+  }
+  emit_with_operand(op::ENDWHILE, reinterpret_cast<il_word>(top.at));
+}
 
 forward_jump emit_short_circuit_jump(int op) {
   reserve_code(instruction_words(op));

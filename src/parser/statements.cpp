@@ -276,7 +276,7 @@ void parse_while() {
   expect(tok::END);
   expect(tok::WHILE);
   mark_statement(1);
-  emit_loop_back(top);
+  emit_loop_back(top, exit_jump);
   --loop_depth;
   land_here(exit_jump);
   patch_loop_exits(mark);

@@ -75,6 +75,17 @@ def case_control_c_interrupts_a_long_loop():
     modes_restored(o)
 
 
+def case_control_c_interrupts_a_loop_that_tests_at_its_end():
+    # An empty body: the end's test jumps back to itself.
+    o = session([(prompt(1), b"integer j j = 0 while j < 1 do end while\r"),
+                 ("end while", b"\x03"),
+                 (prompt(2), b"? j\r"),
+                 (prompt(3), b"\x04")])
+    expect(o.returncode, 0, "exit code")
+    expect("0" in o.screen.lines(), True, "the loop was stopped and the session went on")
+    modes_restored(o)
+
+
 def case_control_c_at_the_prompt_drops_the_line():
     o = session([(prompt(1), b"? 12"),
                  ("ovw> ? 12", b"\x03"),

@@ -114,7 +114,7 @@ TEST_F(code_store, jump_chains_collapse_to_their_final_target) {
   land_here(else_jump);
   forward_jump second_else = emit_jump_forward(op::ELSE);
   land_here(second_else);
-  emit_loop_back(loop);
+  emit_loop_back(loop, {});
   thread_jumps();
   EXPECT_EQ(*if_jump.word, word_of(loop.at));
   EXPECT_EQ(*else_jump.word, word_of(loop.at));

@@ -111,6 +111,28 @@ TEST_F(parser_shapes, a_while_condition_ending_in_and_leaves_the_loop_when_its_l
                    "WHILE b L19", "JUMP L19", "JUMP L0", "RETURN_PROC p"}));
 }
 
+TEST_F(parser_shapes, a_while_on_one_integer_comparison_tests_it_again_at_the_end) {
+  // The end jumps back past the first test while i < n holds; an exit leaves after it.
+  // A condition that needs more than the comparison keeps the jump back to its start.
+  EXPECT_EQ(listing_of_p("atom a\n"
+                         "procedure p(integer n)\n"
+                         "    integer i\n"
+                         "    i = 0\n"
+                         "    while i < n do\n"
+                         "        i += 1\n"
+                         "        if i = 5 then\n"
+                         "            exit\n"
+                         "        end if\n"
+                         "    end while\n"
+                         "    while i < a do\n"
+                         "        i += 1\n"
+                         "    end while\n"
+                         "end procedure\n"),
+            (lines{"CHECK_INTEGER n", "ASSIGN_INT 0 i", "IF_LT_INT i n L23", "ADD_ONE_INT i 0 i",
+                   "IF_EQ_INT i 5 L19", "JUMP L23", "ENDWHILE_IF_LT_INT i n L9", "CHECK_INIT_ONCE a",
+                   "IF_LT i a L35", "ADD_ONE_INT i 0 i", "JUMP L23", "RETURN_PROC p"}));
+}
+
 TEST_F(parser_shapes, and_or_evaluate_both_sides_outside_conditions_and_inside_argument_lists) {
   EXPECT_EQ(listing_of_p("function f(integer x)\n"
                          "    return x\n"
