@@ -132,3 +132,33 @@ void choose_accumulation() {
     return;
   patch_word(product, jump_table[prev_op == op::MULTIPLY ? op::MULTIPLY_ACCUMULATE : op::MULTIPLY_ELEMENT_ACCUMULATE]);
 }
+
+void note_compared_element() {
+  compared_element_read = nullptr;
+  symbol_entry* a = operand_below_top();
+  il_word* read = last_opword;
+  if (!is_temporary(a) || a == top_operand() || !read || code_ptr != read + instruction_words(op::SUBS_READ)) return;
+  if ((read[0] == jump_table[op::SUBS_READ] || read[0] == jump_table[op::SUBS_READ_CHK]) && entry_at(read + 3) == a)
+    compared_element_read = read;
+}
+
+// The comparison's words (its target already given up) and the read's are more than
+// the fused branch writes, so it fits where they stood.
+bool emit_element_branch(int comparison_op) {
+  static_assert(has_operands(op::IF_ELEMENT_LT, "vvvj") && has_operands(op::IF_ELEMENT_GT, "vvvj") &&
+                op::IF_ELEMENT_GT - op::IF_ELEMENT_LT == op::GT - op::LT &&
+                instruction_words(op::IF_ELEMENT_LT) <= instruction_words(op::SUBS_READ) + instruction_words(op::LT) - 1);
+  il_word* comparison = previous_instruction();
+  il_word* read = compared_element_read;
+  if (!read || comparison != read + instruction_words(op::SUBS_READ)) return false;
+  symbol_entry* seq = entry_at(read + 1);
+  symbol_entry* sub = entry_at(read + 2);
+  symbol_entry* b = entry_at(comparison + 2);
+  code_ptr = read;
+  emit_opword(op::IF_ELEMENT_LT + (comparison_op - op::LT));
+  emit_entry(seq);
+  emit_entry(sub);
+  emit_entry(b);
+  prev_op = op::IF_ELEMENT_LT + (comparison_op - op::LT);
+  return true;
+}

@@ -46,6 +46,10 @@ struct emitter_state {
   // 1 when the last instruction ends with a target word holding a new temporary that
   // is also the top of the operand stack.
   int fresh_result;
+  // The element read written just before the comparison written last, when the read's
+  // temporary is the comparison's left operand and nothing else reads it; else null.
+  // Set by every comparison, so it is current whenever prev_op names one.
+  il_word* compared_element_read;
 };
 extern emitter_state emitter;
 
@@ -57,6 +61,7 @@ inline auto& temp_count = emitter.temp_count;
 inline auto& last_opword = emitter.last_opword;
 inline auto& prev_op = emitter.prev_op;
 inline auto& fresh_result = emitter.fresh_result;
+inline auto& compared_element_read = emitter.compared_element_read;
 
 // Makes sure n more words fit with 20 to spare; otherwise continues the code in a new
 // block of a new chunk through NEXT_BLOCK, so an instruction never straddles chunks.

@@ -44,7 +44,7 @@ forward_jump emit_branch_if_false(int op) {
     if (prev_op == op::NOT) {
       patch_word(comparison, jump_table[op::IF_NOT]);
       prev_op = op::IF_NOT;
-    } else {
+    } else if (!emit_element_branch(prev_op)) {
       bool ints = is_integer_operand(entry_at(comparison + 1)) && is_integer_operand(entry_at(comparison + 2));
       int fused = prev_op + (ints ? op::IF_LT_INT : op::IF_LT);
       patch_word(comparison, jump_table[fused]);

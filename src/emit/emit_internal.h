@@ -73,6 +73,12 @@ void emit_opassign_slice_read();
 // choose_accumulation comes before a sum is written, and makes the multiplication
 // of its right operand, when that was just written, its accumulating form.
 bool emit_element_operation(int op);
+// Before a comparison is written: notes the element read it compares (see
+// compared_element_read). emit_element_branch turns that read and the comparison just
+// written into IF_ELEMENT_xx, whose jump word the caller records; false when there
+// is no such read.
+void note_compared_element();
+bool emit_element_branch(int comparison_op);
 void choose_element_update(il_word* read);
 bool fold_atom_check(const symbol_entry* variable);
 void choose_accumulation();

@@ -427,6 +427,7 @@ void emit_op(int op) {
       return;
     if ((op == op::ADD || op == op::SUBTRACT || op == op::MULTIPLY) && emit_element_operation(op)) return;
     if (op == op::ADD) choose_accumulation();
+    if (op >= op::LT && op <= op::GT) note_compared_element();
     return emit_plain(op, families[op]);
   }
   switch (op) {

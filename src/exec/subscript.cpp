@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/errors.h"
+#include "ops/arith.h"
 
 namespace {
 
@@ -91,6 +92,23 @@ int store_subscript(object sub, int length) { return checked_subscript(sub, leng
 void subscript_atom_on_read() { run_time_error("attempt to subscript an atom\n(reading from it)"); }
 void subscript_atom_on_store() { run_time_error("attempt to subscript an atom\n(assigning to it)"); }
 void length_of_atom() { run_time_error("length of an atom is not defined"); }
+
+bool element_relation_holds(int relation, object seq, object sub, object b) {
+  if (!is_sequence(seq)) subscript_atom_on_read();
+  seq_block* s = seq_of(seq);
+  if (!in_bounds(sub, s)) sub = read_subscript(sub, s->length);
+  object r = binary_op(relation, s->base()[sub], b);
+  bool holds;
+  if (is_integer(r)) {
+    holds = r != 0;
+  } else if (is_double(r)) {
+    holds = dbl_value(r) != 0.0;
+  } else {
+    run_time_error("true/false condition must be an ATOM");
+  }
+  deref_object(r);
+  return holds;
+}
 
 seq_block* private_copy(object* cell) {
   seq_block* copy = copy_sequence(*cell);

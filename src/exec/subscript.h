@@ -27,6 +27,10 @@ inline bool in_bounds(object sub, const seq_block* s) {
 [[noreturn, gnu::cold]] void subscript_atom_on_read();
 [[noreturn, gnu::cold]] void subscript_atom_on_store();
 
+// The test of IF_ELEMENT_xx (relation LT .. GT) off its integer path: seq[sub]
+// relation b, read with a read's errors, its truth with a condition's.
+[[gnu::noinline]] bool element_relation_holds(int relation, object seq, object sub, object b);
+
 // The shared sequence in *cell replaced there by a private copy (the copy drops one
 // reference to the shared one); returns the copy.
 [[gnu::noinline]] seq_block* private_copy(object* cell);

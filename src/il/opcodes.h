@@ -234,7 +234,13 @@
   X(213, ENDWHILE_IF_EQ_INT, "vvj", 5, ENDWHILE_IF_EQ_INT, 0) \
   X(214, ENDWHILE_IF_NE_INT, "vvj", 5, ENDWHILE_IF_NE_INT, 0) \
   X(215, ENDWHILE_IF_LE_INT, "vvj", 5, ENDWHILE_IF_LE_INT, 0) \
-  X(216, ENDWHILE_IF_GT_INT, "vvj", 5, ENDWHILE_IF_GT_INT, 0)
+  X(216, ENDWHILE_IF_GT_INT, "vvj", 5, ENDWHILE_IF_GT_INT, 0) \
+  X(217, IF_ELEMENT_LT, "vvvj", 5, IF_ELEMENT_LT, 0) \
+  X(218, IF_ELEMENT_GE, "vvvj", 5, IF_ELEMENT_GE, 0) \
+  X(219, IF_ELEMENT_EQ, "vvvj", 5, IF_ELEMENT_EQ, 0) \
+  X(220, IF_ELEMENT_NE, "vvvj", 5, IF_ELEMENT_NE, 0) \
+  X(221, IF_ELEMENT_LE, "vvvj", 5, IF_ELEMENT_LE, 0) \
+  X(222, IF_ELEMENT_GT, "vvvj", 5, IF_ELEMENT_GT, 0)
 
 namespace op {
 enum opcode : int {

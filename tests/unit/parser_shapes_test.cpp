@@ -133,6 +133,25 @@ TEST_F(parser_shapes, a_while_on_one_integer_comparison_tests_it_again_at_the_en
                    "IF_LT i a L35", "ADD_ONE_INT i 0 i", "JUMP L23", "RETURN_PROC p"}));
 }
 
+TEST_F(parser_shapes, a_condition_on_an_element_reads_it_in_the_branch) {
+  // s[i] < b as a branch reads the element itself; as a value, and with code between
+  // the read and the comparison, the read keeps its temporary.
+  EXPECT_EQ(listing_of_p("sequence s\n"
+                         "procedure p(integer i, atom b)\n"
+                         "    while s[i] < b do\n"
+                         "        i += 1\n"
+                         "    end while\n"
+                         "    b = s[i] < b\n"
+                         "    if s[i] > b + 1 then\n"
+                         "        ? 1\n"
+                         "    end if\n"
+                         "end procedure\n"),
+            (lines{"CHECK_INTEGER i", "CHECK_ATOM b", "CHECK_INIT_ONCE s", "IF_ELEMENT_LT s i b L17",
+                   "ADD_ONE_INT i 0 i", "JUMP L4", "SUBS_READ s i t1", "LT t1 b b", "CHECK_ATOM b",
+                   "SUBS_READ s i t1", "ADD_ONE b 0 t2", "IF_GT t1 t2 L42", "QUERY_PRINT 1 1",
+                   "RETURN_PROC p"}));
+}
+
 TEST_F(parser_shapes, and_or_evaluate_both_sides_outside_conditions_and_inside_argument_lists) {
   EXPECT_EQ(listing_of_p("function f(integer x)\n"
                          "    return x\n"
