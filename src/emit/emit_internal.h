@@ -61,6 +61,7 @@ void free_temps(symbol_entry** entries, int n);
 
 // Requests of statements (emit_statements.cpp).
 void emit_subscript_store(int op);
+bool emit_element_copy(symbol_entry* seq, symbol_entry* sub, symbol_entry* value);
 void emit_slice_store();
 void emit_opassign_read();
 void emit_opassign_slice_read();

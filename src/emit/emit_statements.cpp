@@ -158,12 +158,37 @@ void emit_subscript_store(int request) {
     op = is_integer_operand(value) ? op::SUBS_STORE_INT : op::SUBS_STORE;
   else
     op = op::SUBS_STORE_CHK;
+  if (request == op::SUBS_STORE && op == op::SUBS_STORE && emit_element_copy(seq, sub, value)) return;
   emit_opword(op);
   emit_entry(seq);
   emit_entry(sub);
   emit_entry(value);
   fresh_result = 0;
   prev_op = request == op::OPASSIGN_STORE ? request : op;
+}
+
+// s[i] = v[j], both known sequences, the read written last into the temporary that
+// is the stored value: SUBS_COPY takes the read's place and moves the element itself.
+// Pushing seq has cleared prev_op, but the read is still the last instruction: the
+// value's temporary was written by an instruction of this statement.
+bool emit_element_copy(symbol_entry* seq, symbol_entry* sub, symbol_entry* value) {
+  static_assert(has_operands(op::SUBS_COPY, "vvvv") && has_operands(op::SUBS_READ, "vvt") &&
+                instruction_words(op::SUBS_COPY) <= instruction_words(op::SUBS_READ) + instruction_words(op::SUBS_STORE));
+  il_word* read = last_opword;
+  if (!is_temporary(value) || !read || code_ptr != read + instruction_words(op::SUBS_READ) ||
+      read[0] != jump_table[op::SUBS_READ] || entry_at(read + 3) != value)
+    return false;
+  symbol_entry* from = entry_at(read + 1);
+  symbol_entry* index = entry_at(read + 2);
+  code_ptr = read;
+  emit_opword(op::SUBS_COPY);
+  emit_entry(seq);
+  emit_entry(sub);
+  emit_entry(from);
+  emit_entry(index);
+  fresh_result = 0;
+  prev_op = op::SUBS_COPY;
+  return true;
 }
 
 void emit_slice_store() {

@@ -240,7 +240,8 @@
   X(219, IF_ELEMENT_EQ, "vvvj", 5, IF_ELEMENT_EQ, 0) \
   X(220, IF_ELEMENT_NE, "vvvj", 5, IF_ELEMENT_NE, 0) \
   X(221, IF_ELEMENT_LE, "vvvj", 5, IF_ELEMENT_LE, 0) \
-  X(222, IF_ELEMENT_GT, "vvvj", 5, IF_ELEMENT_GT, 0)
+  X(222, IF_ELEMENT_GT, "vvvj", 5, IF_ELEMENT_GT, 0) \
+  X(223, SUBS_COPY, "vvvv", 5, SUBS_COPY, 0)
 
 namespace op {
 enum opcode : int {

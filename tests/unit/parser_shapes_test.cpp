@@ -152,6 +152,22 @@ TEST_F(parser_shapes, a_condition_on_an_element_reads_it_in_the_branch) {
                    "RETURN_PROC p"}));
 }
 
+TEST_F(parser_shapes, an_element_stored_as_read_moves_in_one_instruction) {
+  // s[i + 1] = s[i] and u[i] = s[i]; an element that is worked on, and a store into an
+  // object, keep the read.
+  EXPECT_EQ(listing_of_p("procedure p(sequence s, integer i, object x)\n"
+                         "    sequence u\n"
+                         "    u = s\n"
+                         "    s[i + 1] = s[i]\n"
+                         "    u[i] = s[i]\n"
+                         "    u[i] = s[i] + 1\n"
+                         "    x[i] = s[i]\n"
+                         "end procedure\n"),
+            (lines{"CHECK_SEQUENCE s", "CHECK_INTEGER i", "ASSIGN s u", "CHECK_SEQUENCE u", "ADD_ONE i 0 t1",
+                   "SUBS_COPY s t1 s i", "SUBS_COPY u i s i", "SUBS_READ s i t2", "ADD_ONE t2 0 t2",
+                   "SUBS_STORE u i t2", "SUBS_READ s i t2", "SUBS_STORE_CHK x i t2", "RETURN_PROC p"}));
+}
+
 TEST_F(parser_shapes, and_or_evaluate_both_sides_outside_conditions_and_inside_argument_lists) {
   EXPECT_EQ(listing_of_p("function f(integer x)\n"
                          "    return x\n"
