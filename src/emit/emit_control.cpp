@@ -77,8 +77,8 @@ forward_jump emit_jump_forward(int op) {
 void emit_loop_back(loop_start top, forward_jump exit) {
   static_assert(has_operands(op::ENDWHILE_IF_LT_INT, "vvj") && has_operands(op::ENDWHILE_IF_GT_INT, "vvj") &&
                 op::ENDWHILE_IF_GT_INT - op::ENDWHILE_IF_LT_INT == op::IF_GT_INT - op::IF_LT_INT);
-  int test = opcode_of_word(top.at[0]);
-  if (exit.word == top.at + 3 && test >= op::IF_LT_INT && test <= op::IF_GT_INT) {
+  int test = exit.word == top.at + 3 ? opcode_of_word(top.at[0]) : -1;
+  if (test >= op::IF_LT_INT && test <= op::IF_GT_INT) {
     reserve_code(instruction_words(op::ENDWHILE_IF_LT_INT));
     emit_opword(op::ENDWHILE_IF_LT_INT + (test - op::IF_LT_INT));
     emit_word(top.at[1]);

@@ -196,10 +196,9 @@ class formatter {
   }
 
   // What was formatted before an error is still written, then the error is raised.
-  template <typename... T>
-  [[noreturn, gnu::cold, gnu::noinline]] void fail(const char* message, T... arguments) {
+  [[noreturn, gnu::cold, gnu::noinline]] void fail(const char* message) {
     flush();
-    run_time_error(message, arguments...);
+    run_time_error("%s", message);
   }
 
   [[noreturn, gnu::cold, gnu::noinline]] void fail_with_specifier(const char* message, const specifier& s) {
@@ -288,7 +287,7 @@ class formatter {
       // Beyond 32 bits %d shows the whole number as fixed point, width kept.
       emit(make_format(s, ".0f", false), s, d);
     } else {
-      if (!(d >= 0.0 && d <= 4294967295.0)) fail("number is too big for %%x or %%o format");
+      if (!(d >= 0.0 && d <= 4294967295.0)) fail("number is too big for %x or %o format");
       emit(make_format(s, conv, true), s, static_cast<unsigned>(d));
     }
   }
