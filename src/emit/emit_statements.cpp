@@ -158,7 +158,7 @@ void emit_subscript_store(int request) {
     op = is_integer_operand(value) ? op::SUBS_STORE_INT : op::SUBS_STORE;
   else
     op = op::SUBS_STORE_CHK;
-  if (request == op::SUBS_STORE && op == op::SUBS_STORE && emit_element_copy(seq, sub, value)) return;
+  if (request == op::SUBS_STORE && op == op::SUBS_STORE && !after_path && emit_element_copy(seq, sub, value)) return;
   emit_opword(op);
   emit_entry(seq);
   emit_entry(sub);
