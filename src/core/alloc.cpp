@@ -19,9 +19,9 @@ heap_interface heap = {heap_alloc, heap_free, heap_size, heap_realloc};
 
 // In the sanitizer build freed blocks of the value arena go to the quarantine. A
 // stand-in heap (the allocator's own tests) keeps the caches' behaviour.
-bool quarantining = value_quarantine_built;
+[[maybe_unused]] bool quarantining = value_quarantine_built;
 
-void give_back(void* h) { heap.free(h); }
+[[maybe_unused]] void give_back(void* h) { heap.free(h); }
 
 void* emergency_reserve;
 
