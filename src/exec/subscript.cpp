@@ -98,14 +98,7 @@ bool element_relation_holds(int relation, object seq, object sub, object b) {
   seq_block* s = seq_of(seq);
   if (!in_bounds(sub, s)) sub = read_subscript(sub, s->length);
   object r = binary_op(relation, s->base()[sub], b);
-  bool holds;
-  if (is_integer(r)) {
-    holds = r != 0;
-  } else if (is_double(r)) {
-    holds = dbl_value(r) != 0.0;
-  } else {
-    run_time_error("true/false condition must be an ATOM");
-  }
+  bool holds = condition_holds(r);
   deref_object(r);
   return holds;
 }

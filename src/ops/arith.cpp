@@ -7,6 +7,12 @@
 #include "core/errors.h"
 #include "core/runtime.h"
 
+bool condition_holds(object x) {
+  if (is_integer(x)) return x != 0;
+  if (is_double(x)) return double_is_true(dbl_value(x));
+  run_time_error("true/false condition must be an ATOM");
+}
+
 void divide_by_zero_error() { run_time_error("attempt to divide by 0"); }
 void remainder_by_zero_error() { run_time_error("can't get remainder of a number divided by 0"); }
 void remainder_instruction_by_zero_error() {

@@ -22,6 +22,10 @@ extern const std::array<binary_op_row, binary_op_rows> binary_op_table;
 // Operands of any kind; at least one not an integer. Sequences are handled
 // element by element at any depth, without deep machine recursion.
 object binary_op(int opcode, object a, object b);
+
+// The truth of the value an if, elsif or while tests: an atom is true unless it is 0
+// (or a double +0.0 or -0.0); a sequence is a run-time error.
+bool condition_holds(object x);
 // A double or a sequence (an integer is accepted too and given to the row's integer function).
 object unary_op(int opcode, object x);
 // Two atoms of any kind, for the loop instructions.
