@@ -11,17 +11,51 @@
 
 namespace {
 
+#ifdef __SSE2__
+// Whether the N elements at p are all integers: an element below NO_VALUE + 1 is a
+// reference or NO_VALUE.
+template <int N>
+inline bool integers_only(const object* p) {
+  const __m128i bound = _mm_set1_epi32(NO_VALUE + 1);
+  __m128i low = _mm_cmplt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), bound);
+  for (int k = 4; k < N; k += 4)
+    low = _mm_or_si128(low, _mm_cmplt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)), bound));
+  return _mm_movemask_epi8(low) == 0;
+}
+
+// Widens the eight bytes at text into the elements at e.
+inline void widen_eight(const char* text, object* e) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i low = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(text)), zero);
+  auto* to = reinterpret_cast<__m128i*>(e);
+  _mm_storeu_si128(to, _mm_unpacklo_epi16(low, zero));
+  _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low, zero));
+}
+
+// Widens the sixteen bytes at text into the elements at e.
+inline void widen_sixteen(const char* text, object* e) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  __m128i low = _mm_unpacklo_epi8(bytes, zero);
+  __m128i high = _mm_unpackhi_epi8(bytes, zero);
+  auto* to = reinterpret_cast<__m128i*>(e);
+  _mm_storeu_si128(to, _mm_unpacklo_epi16(low, zero));
+  _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low, zero));
+  _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(high, zero));
+  _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(high, zero));
+}
+#endif
+
 // The first element in [p, end) that is no integer, or end. Strings and other
-// flat sequences of integers are passed over four elements to a compare.
+// flat sequences of integers are passed over sixteen elements to a test; the last
+// eight of a range that long are tested as one window, overlapping the windows
+// before it, instead of one by one.
 inline object* skip_integers(object* p, object* end) {
 #ifdef __SSE2__
-  const __m128i bound = _mm_set1_epi32(NO_VALUE + 1);
-  for (; end - p >= 8; p += 8) {
-    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4));
-    // An element below NO_VALUE + 1 is a reference or NO_VALUE.
-    __m128i low = _mm_or_si128(_mm_cmplt_epi32(a, bound), _mm_cmplt_epi32(b, bound));
-    if (_mm_movemask_epi8(low)) break;
+  if (end - p >= 8) {
+    while (end - p >= 16 && integers_only<16>(p)) p += 16;
+    if (end - p >= 8 && integers_only<8>(p)) p += 8;
+    if (end - p < 8 && integers_only<8>(end - 8)) return end;
   }
 #endif
   while (p < end && is_integer(*p)) ++p;
@@ -45,17 +79,16 @@ object new_string_n(const char* text, size_t n) {
   object* e = s->slots();
   size_t i = 0;
 #ifdef __SSE2__
-  // Sixteen bytes widened to sixteen elements at a time.
-  const __m128i zero = _mm_setzero_si128();
-  for (; n - i >= 16; i += 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    __m128i low = _mm_unpacklo_epi8(bytes, zero);
-    __m128i high = _mm_unpackhi_epi8(bytes, zero);
-    auto* to = reinterpret_cast<__m128i*>(e + i);
-    _mm_storeu_si128(to, _mm_unpacklo_epi16(low, zero));
-    _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low, zero));
-    _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(high, zero));
-    _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(high, zero));
+  // Whole windows of bytes, the last one overlapping the one before it.
+  if (n >= 16) {
+    for (; n - i >= 16; i += 16) widen_sixteen(text + i, e + i);
+    if (i < n) widen_sixteen(text + n - 16, e + n - 16);
+    return make_seq_ref(s);
+  }
+  if (n >= 8) {
+    widen_eight(text, e);
+    widen_eight(text + n - 8, e + n - 8);
+    return make_seq_ref(s);
   }
 #endif
   for (; i < n; ++i) e[i] = static_cast<unsigned char>(text[i]);

@@ -98,6 +98,9 @@ void file_failed(int n, FILE* stream, int cause) {
 }
 
 object stream_line(FILE* f) {
+  const char* buffered;
+  size_t length;
+  if (stream_buffered_line(f, &buffered, &length)) return new_string_n(buffered, length);
   int64_t n = stream_read_line(f, &line_buffer, &line_capacity);
   object line = n < 0 ? -1 : new_string_n(line_buffer, static_cast<size_t>(n));
   if (line_capacity > kept_line_capacity) {

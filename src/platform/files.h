@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 // Waits until a read of f will not block, or a break ends the wait (false then):
 // reading a pipe or a terminal that stays silent must not keep control-C out.
@@ -15,6 +16,20 @@ inline int stream_getc(FILE* f) {
   if (!stream_input_ready(f)) [[unlikely]]
     return EOF;
   return getc_unlocked(f);
+}
+
+// The next line with its "\n" when the stream's buffer already holds all of it: *start
+// points into the buffer (valid until the next call on f) and the line counts as read.
+// False, with nothing read, when the line ends beyond the buffered bytes.
+inline bool stream_buffered_line(FILE* f, const char** start, size_t* n) {
+  char* p = f->_IO_read_ptr;
+  if (p >= f->_IO_read_end) return false;
+  auto* end = static_cast<char*>(memchr(p, '\n', static_cast<size_t>(f->_IO_read_end - p)));
+  if (!end) return false;
+  *start = p;
+  *n = static_cast<size_t>(end + 1 - p);
+  f->_IO_read_ptr = end + 1;
+  return true;
 }
 
 // The next line with its "\n" (if the file holds one) into *buffer, which grows as
