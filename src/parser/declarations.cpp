@@ -140,7 +140,7 @@ symbol_entry* declare_private(symbol_entry* entry, symbol_entry* type, int posit
       break;
     default:
       // A file-level name, a global or a builtin: the private shadows it.
-      p = new_symbol(entry->name, position, SCOPE_PRIVATE, tok::VARIABLE, 0, 0, entry->bucket, nullptr, type);
+      p = new_symbol(entry->name, position, SCOPE_PRIVATE, tok::VARIABLE, 0, 0, entry->bucket, type);
       link_front(p);
       break;
   }

@@ -21,16 +21,6 @@ const keyword_row keyword_table[keyword_table_rows] = {
 
 constinit predefined_entries predefined{};
 
-namespace {
-
-void append_to_bucket(symbol_entry* e) {
-  symbol_entry** link = &bucket_head(e->bucket);
-  while (*link) link = &(*link)->bucket_next;
-  *link = e;
-}
-
-}  // namespace
-
 void init_symbol_table() {
   clear_hash_table();
   symbol_list_head = nullptr;
@@ -47,11 +37,11 @@ void init_symbol_table() {
     const keyword_row& row = keyword_table[i];
     int length = static_cast<int>(strlen(row.name));
     symbol_entry* e = new_symbol(row.name, 0, row.scope, row.token, row.opcode, row.args,
-                                 hash_name(row.name, length), nullptr, nullptr);
+                                 hash_name(row.name, length), nullptr);
     e->position = 0;
     e->side_effects = row.side_effects;
     e->file_no = 0;
-    append_to_bucket(e);
+    link_back(e);
     rows[i] = e;
   }
   toplevel_routine = rows[kw__toplevel_];

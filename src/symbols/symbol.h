@@ -58,7 +58,7 @@ struct symbol_entry {
   const char* name;
   symbol_entry* bucket_next;
   int16_t token;
-  uint16_t bucket;
+  uint32_t bucket;         // the hash value of the name
 };
 
 static_assert(offsetof(short_entry, value) == offsetof(symbol_entry, value));

@@ -48,9 +48,8 @@ symbol_entry* new_undeclared(const char* name, int length, int bucket, int scope
   char* text = alloc_text(length + 1);
   memcpy(text, name, length);
   text[length] = '\0';
-  symbol_entry* e =
-      new_symbol(text, 0, scope, tok::VARIABLE, 0, 0, bucket, bucket_head(bucket), nullptr);
-  bucket_head(bucket) = e;
+  symbol_entry* e = new_symbol(text, 0, scope, tok::VARIABLE, 0, 0, bucket, nullptr);
+  link_front(e);
   return e;
 }
 
@@ -59,12 +58,12 @@ symbol_entry* new_undeclared(const char* name, int length, int bucket, int scope
 void clear_hash_table() {
   if (!hash_table) hash_table = static_cast<symbol_entry**>(mem_alloc(first_buckets * sizeof(symbol_entry*)));
   hash_mask = first_buckets - 1;
-  symbol_table.hashed_entries = 0;
+  symbol_table.chained_entries = 0;
   for (int b = 0; b < first_buckets; ++b) hash_table[b] = nullptr;
 }
 
-// FNV-1a over every byte, folded to 16 bits: names that differ anywhere, as
-// numbered names do, spread over the whole table.
+// FNV-1a over every byte, its high half folded onto the low one: names that
+// differ anywhere, as numbered names do, spread over the whole table.
 int hash_name(const char* name, int length) {
   uint32_t h = 2166136261u;
   for (int i = 0; i < length; ++i) h = (h ^ static_cast<uint8_t>(name[i])) * 16777619u;
@@ -72,7 +71,7 @@ int hash_name(const char* name, int length) {
 }
 
 symbol_entry* new_symbol(const char* name, int index, int scope, int token_number, int opcode,
-                         int args, int bucket, symbol_entry* bucket_next, symbol_entry* type) {
+                         int args, int bucket, symbol_entry* type) {
   symbol_entry* e = alloc_symbol_entry();
   *e = symbol_entry{};
   e->value = NO_VALUE;
@@ -85,10 +84,8 @@ symbol_entry* new_symbol(const char* name, int index, int scope, int token_numbe
   e->opcode = static_cast<uint16_t>(opcode);
   e->args = static_cast<uint8_t>(args);
   e->name = name;
-  e->bucket_next = bucket_next;
   e->token = static_cast<int16_t>(token_number);
-  e->bucket = static_cast<uint16_t>(bucket);
-  ++symbol_table.hashed_entries;
+  e->bucket = static_cast<uint32_t>(bucket);
   if (symbol_list_tail) symbol_list_tail->next = e;
   else symbol_list_head = e;
   symbol_list_tail = e;
@@ -97,7 +94,7 @@ symbol_entry* new_symbol(const char* name, int index, int scope, int token_numbe
 
 token lookup(const char* name, int length, int file) {
   // Grown only here, where no caller holds a chain's head.
-  if (symbol_table.hashed_entries > 2 * (hash_mask + 1) && hash_mask + 1 < hash_values) [[unlikely]]
+  if (symbol_table.chained_entries > 2 * (hash_mask + 1) && hash_mask + 1 < hash_values) [[unlikely]]
     grow_hash_table();
   int bucket = hash_name(name, length);
   int candidates = 0;
@@ -154,9 +151,8 @@ symbol_entry* declare(symbol_entry* e) {
       if (e->file_no == current_file) compile_error("attempt to redefine %s", e->name);
   }
   if (e->scope == SCOPE_GLOBAL || e->scope == SCOPE_PREDEFINED) {
-    symbol_entry* shadow = new_symbol(e->name, 0, SCOPE_UNDEFINED, tok::VARIABLE, 0, 0, e->bucket,
-                                      bucket_head(e->bucket), nullptr);
-    bucket_head(e->bucket) = shadow;
+    symbol_entry* shadow = new_symbol(e->name, 0, SCOPE_UNDEFINED, tok::VARIABLE, 0, 0, e->bucket, nullptr);
+    link_front(shadow);
     return shadow;
   }
   // An undeclared entry may have been made while another file was read; its
@@ -178,6 +174,7 @@ void unlink(symbol_entry* e) {
   for (symbol_entry** link = &bucket_head(e->bucket); *link; link = &(*link)->bucket_next) {
     if (*link == e) {
       *link = e->bucket_next;
+      --symbol_table.chained_entries;
       return;
     }
   }
@@ -192,6 +189,15 @@ void forget_symbols_after(symbol_entry* mark) {
 void link_front(symbol_entry* e) {
   e->bucket_next = bucket_head(e->bucket);
   bucket_head(e->bucket) = e;
+  ++symbol_table.chained_entries;
+}
+
+void link_back(symbol_entry* e) {
+  symbol_entry** link = &bucket_head(e->bucket);
+  while (*link) link = &(*link)->bucket_next;
+  e->bucket_next = nullptr;
+  *link = e;
+  ++symbol_table.chained_entries;
 }
 
 void end_file_scope() {

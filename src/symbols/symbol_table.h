@@ -6,8 +6,9 @@
 #include "source/tokens.h"
 #include "symbols/symbol.h"
 
-// Hash values are 16 bits; an entry's `bucket` field holds its name's value.
-constexpr int hash_values = 1 << 16;
+// Hash values are 30 bits; an entry's `bucket` field holds its name's value, and
+// a table of 2^k buckets uses its low k bits.
+constexpr int hash_values = 1 << 30;
 
 // The symbol table's state, in one place; the code reads the fields by the
 // names below.
@@ -17,12 +18,12 @@ struct symbol_table_state {
   // so a program's own definition of a builtin's name is always met first. Only
   // the order of entries of the same name matters, and they share a chain.
   //
-  // The table starts with 1024 buckets and doubles (up to one bucket per hash
-  // value) whenever it holds more than two entries per bucket, so that chains
-  // stay short in programs of any size; growing keeps the order within every chain.
+  // The table starts with 1024 buckets and doubles whenever it holds more than
+  // two entries per bucket, so that chains stay short in programs of any size;
+  // growing keeps the order within every chain.
   symbol_entry** hash_table;
   int hash_mask;       // bucket count - 1
-  int hashed_entries;  // full entries made since the table was cleared
+  int chained_entries;  // entries now in the chains
   // Every full entry in creation order. The last one's next is the sentinel
   // (scope 9), made before everything else, so every walk ends there. A
   // routine's parameters, then its private variables, directly follow it.
@@ -51,7 +52,7 @@ int hash_name(const char* name, int length);
 // current file, appended to the creation-order list. `index` goes to the low
 // half of position (high half -1). The caller links it into its bucket.
 symbol_entry* new_symbol(const char* name, int index, int scope, int token_number, int opcode,
-                         int args, int bucket, symbol_entry* bucket_next, symbol_entry* type);
+                         int args, int bucket, symbol_entry* type);
 
 // Resolves a name (not NUL-terminated) as seen from the current file. With
 // file = -1 the name is unqualified; otherwise only a global of that file
@@ -70,8 +71,10 @@ symbol_entry* declare(symbol_entry* e);
 symbol_entry* make_namespace(symbol_entry* e);
 // Takes an entry off its bucket chain; it keeps its value and list place.
 void unlink(symbol_entry* e);
-// Puts an entry back at the front of its bucket chain.
+// Puts an entry at the front of its bucket chain.
 void link_front(symbol_entry* e);
+// Puts an entry at the end of its bucket chain.
+void link_back(symbol_entry* e);
 // Drops every entry made after `mark` from lookup and from the creation-order list
 // (an interactive statement that failed to compile declares nothing).
 void forget_symbols_after(symbol_entry* mark);

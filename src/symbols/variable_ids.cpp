@@ -156,8 +156,8 @@ object define_variable(object definition) {
   } else {
     char* name = alloc_text(length + 1);
     memcpy(name, text, length + 1);
-    v = new_symbol(name, 0, SCOPE_GLOBAL, tok::VARIABLE, 0, 0, bucket, bucket_head(bucket), type);
-    bucket_head(bucket) = v;
+    v = new_symbol(name, 0, SCOPE_GLOBAL, tok::VARIABLE, 0, 0, bucket, type);
+    link_front(v);
   }
   v->file_no = 0;
   ref_object(value);

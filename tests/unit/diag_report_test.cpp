@@ -108,10 +108,10 @@ TEST(diag_report, crash_message_and_error_file_name_choose_what_is_written) {
 // called back function cb, which fails at line 4.
 [[noreturn]] void fail_inside_call_back(const fs::path& dir, bool unknown_caller) {
   start_in(dir);
-  symbol_entry* p = new_symbol("p", 0, SCOPE_GLOBAL, tok::PROC, 0, 1, 0, nullptr, nullptr);
-  symbol_entry* v = new_symbol("v", 0, SCOPE_PRIVATE, tok::VARIABLE, 0, 0, 0, nullptr, nullptr);
-  symbol_entry* cb = new_symbol("cb", 0, SCOPE_GLOBAL, tok::FUNC, 0, 1, 0, nullptr, nullptr);
-  symbol_entry* x = new_symbol("x", 0, SCOPE_PRIVATE, tok::VARIABLE, 0, 0, 0, nullptr, nullptr);
+  symbol_entry* p = new_symbol("p", 0, SCOPE_GLOBAL, tok::PROC, 0, 1, 0, nullptr);
+  symbol_entry* v = new_symbol("v", 0, SCOPE_PRIVATE, tok::VARIABLE, 0, 0, 0, nullptr);
+  symbol_entry* cb = new_symbol("cb", 0, SCOPE_GLOBAL, tok::FUNC, 0, 1, 0, nullptr);
+  symbol_entry* x = new_symbol("x", 0, SCOPE_PRIVATE, tok::VARIABLE, 0, 0, 0, nullptr);
   v->value = 7;
   x->value = new_string("ok");
 

@@ -35,16 +35,19 @@ class front_symbols : public front_test {
 
 TEST_F(front_symbols, numbered_names_spread_over_the_table) {
   // Names that differ in one digit, or only in their first character, do not share
-  // a hash value; a hundred thousand numbered names leave no long chain.
+  // a hash value; numbered names leave no long chain in the table they grow to
+  // (2^16 buckets for a hundred thousand, 2^20 for two million).
   EXPECT_NE(hash_name("xyzw", 4), hash_name("qyzw", 4));
   EXPECT_NE(hash_name("step_1", 6), hash_name("step_2", 6));
-  std::vector<int> chain(hash_values);
-  int longest = 0;
-  for (int i = 0; i < 100000; ++i) {
-    std::string name = "step_" + std::to_string(i);
-    longest = std::max(longest, ++chain[hash_name(name.c_str(), static_cast<int>(name.size()))]);
+  for (int bits : {16, 20}) {
+    std::vector<int> chain(1 << bits);
+    int longest = 0;
+    for (int i = 0; i < 2 << bits; ++i) {
+      std::string name = "step_" + std::to_string(i);
+      longest = std::max(longest, ++chain[hash_name(name.c_str(), static_cast<int>(name.size())) & ((1 << bits) - 1)]);
+    }
+    EXPECT_LE(longest, 14) << bits;
   }
-  EXPECT_LE(longest, 12);
 }
 
 TEST_F(front_symbols, lookups_survive_the_growth_of_the_table) {

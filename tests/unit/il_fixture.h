@@ -53,19 +53,19 @@ class il_test : public ::testing::Test {
   }
 
   static symbol_entry* variable(const char* name, symbol_entry* type = nullptr, int scope = SCOPE_GLOBAL) {
-    return new_symbol(name, 0, scope, tok::VARIABLE, 0, 0, 0, nullptr, type ? type : object_type);
+    return new_symbol(name, 0, scope, tok::VARIABLE, 0, 0, 0, type ? type : object_type);
   }
 
   // A routine with its parameters (then privates) right after it in the symbol list.
   static symbol_entry* routine(const char* name, int token, std::vector<const char*> params,
                                std::vector<const char*> privates = {}) {
-    symbol_entry* r = new_symbol(name, 0, SCOPE_GLOBAL, token, 0, 0, 0, nullptr, nullptr);
+    symbol_entry* r = new_symbol(name, 0, SCOPE_GLOBAL, token, 0, 0, 0, nullptr);
     r->args = static_cast<uint8_t>(params.size());
     int n = 0;
     for (const char* p : params)
-      new_symbol(p, n++, SCOPE_PRIVATE, tok::VARIABLE, 0, 0, 0, nullptr, object_type);
+      new_symbol(p, n++, SCOPE_PRIVATE, tok::VARIABLE, 0, 0, 0, object_type);
     for (const char* p : privates)
-      new_symbol(p, n++, SCOPE_PRIVATE, tok::VARIABLE, 0, 0, 0, nullptr, object_type);
+      new_symbol(p, n++, SCOPE_PRIVATE, tok::VARIABLE, 0, 0, 0, object_type);
     return r;
   }
   static symbol_entry* parameter(symbol_entry* r, int i) {
