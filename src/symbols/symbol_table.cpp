@@ -40,8 +40,11 @@ void grow_hash_table() {
   hash_mask = buckets - 1;
 }
 
-bool same_name(const symbol_entry* e, const char* name, int length) {
-  return strncmp(e->name, name, length) == 0 && e->name[length] == '\0';
+// Whether e is named name, whose hash value is bucket. The stored hash values of a
+// chain's entries tell almost every other name apart without reading it.
+bool same_name(const symbol_entry* e, const char* name, int length, int bucket) {
+  return e->bucket == static_cast<uint32_t>(bucket) && strncmp(e->name, name, length) == 0 &&
+         e->name[length] == '\0';
 }
 
 symbol_entry* new_undeclared(const char* name, int length, int bucket, int scope) {
@@ -102,7 +105,7 @@ token lookup(const char* name, int length, int file) {
   symbol_entry* last_candidate = nullptr;
   symbol_entry* last_included = nullptr;
   for (symbol_entry* e = bucket_head(bucket); e; e = e->bucket_next) {
-    if (!same_name(e, name, length)) continue;
+    if (!same_name(e, name, length, bucket)) continue;
     if (file >= 0) {
       if (e->file_no == file && e->scope == SCOPE_GLOBAL) return {e->token, e};
       continue;
@@ -227,7 +230,7 @@ void check_declared(symbol_entry* e) {
   int length = static_cast<int>(strlen(e->name));
   for (const symbol_entry* c = bucket_head(e->bucket); c && count < max_candidates;
        c = c->bucket_next)
-    if (c->scope == SCOPE_GLOBAL && c->file_no != current_file && same_name(c, e->name, length))
+    if (c->scope == SCOPE_GLOBAL && c->file_no != current_file && same_name(c, e->name, length, e->bucket))
       found[count++] = c;
   constexpr size_t message_bytes = 1040;
   char message[message_bytes];
